@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The one state record of the process, shared by all three windows.
+struct TAppState {
+    std::string VideoFile;
+    std::string SubtitleFile;
+    std::string PlayerPath;
+    std::string CommandLine;
+    std::string ProgramDir;
+    std::string MovieDir;
+    bool IniUsable = false;
+    bool SubtitleDropped = false;
+    // 1 means on; every other value, a hand-edited 2 included, means off.
+    std::int32_t SaveRecent = 1;
+    std::int32_t CacheSize = 1000;
+};
+
+// The main window's fields as remembered in kadrix.ini.
+struct TRecentParameters {
+    std::string Video;
+    std::string Subtitle;
+    std::string Extra;
+    std::string Url;
+    std::int32_t Fullscreen = 0;
+    std::int32_t OnTop = 0;
+    std::int32_t Deinterlace = 0;
+};

@@ -1,0 +1,61 @@
+#include "PlayerArgs.h"
+
+std::string BuildMovieArgs(const TMoviePlayRequest& request)
+{
+    std::string args;
+    if (request.Fullscreen)
+        args += "-fs ";
+    if (request.OnTop)
+        args += "-ontop ";
+    if (request.Deinterlace)
+        args += "-vf pp=lb ";
+    args += "-cache " + std::to_string(request.CacheSize) + " ";
+    if (!request.Extra.empty())
+        args += request.Extra + " ";
+    args += "-font \"" + request.FontFile + "\" ";
+    args += "-subcp cp1250 ";
+    if (!request.Subtitle.empty())
+        args += "-sub \"" + request.Subtitle + "\" ";
+    args += "\"" + request.Video + "\"";
+    return args;
+}
+
+std::string BuildUrlArgs(const std::string& url, std::int32_t cacheSize)
+{
+    return "-cache " + std::to_string(cacheSize) + " " + url;
+}
+
+std::string BuildHelpTarget(const std::string& playerPath, TPathStyle style)
+{
+    const char* separator = style == TPathStyle::Windows ? "\\" : "/";
+    return "\"" + FolderPart(playerPath, style) + separator + "man_page.html\"";
+}
+
+static std::string WindowsFolderPart(const std::string& path)
+{
+    const auto last = path.find_last_of("\\:");
+    if (last == std::string::npos)
+        return {};
+    // A backslash stays only at a drive root, at the very start, or after another backslash.
+    if (path[last] == '\\' && last > 0 && path[last - 1] != '\\' && path[last - 1] != ':')
+        return path.substr(0, last);
+    return path.substr(0, last + 1);
+}
+
+static std::string PosixFolderPart(const std::string& path)
+{
+    const auto last = path.rfind('/');
+    if (last == std::string::npos)
+        return {};
+    return last == 0 ? std::string("/") : path.substr(0, last);
+}
+
+std::string FolderPart(const std::string& path, TPathStyle style)
+{
+    return style == TPathStyle::Windows ? WindowsFolderPart(path) : PosixFolderPart(path);
+}
+
+std::string WindowsFontFile(const std::string& windowsDir)
+{
+    return windowsDir + "\\fonts\\arial.ttf";
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Which path convention the folder-part rule and the help target follow.
+enum class TPathStyle { Windows, Posix };
+
+#ifdef _WIN32
+inline constexpr TPathStyle kNativePathStyle = TPathStyle::Windows;
+#else
+inline constexpr TPathStyle kNativePathStyle = TPathStyle::Posix;
+#endif
+
+struct TMoviePlayRequest {
+    std::string Video;
+    std::string Subtitle;
+    bool Fullscreen = false;
+    bool OnTop = false;
+    bool Deinterlace = false;
+    std::string Extra;
+    std::int32_t CacheSize = 1000;
+    // The file handed to -font; see WindowsFontFile and SubtitleFontFile.
+    std::string FontFile;
+};
+
+std::string BuildMovieArgs(const TMoviePlayRequest& request);
+std::string BuildUrlArgs(const std::string& url, std::int32_t cacheSize);
+std::string BuildHelpTarget(const std::string& playerPath, TPathStyle style = kNativePathStyle);
+
+// The folder of a path, as used for the program folder and the manual page.
+std::string FolderPart(const std::string& path, TPathStyle style = kNativePathStyle);
+
+// The font file of the Windows layout: the Arial file in the Windows fonts folder.
+std::string WindowsFontFile(const std::string& windowsDir);

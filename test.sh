@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs every test, then again under the sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+
+kadrix_build build
+(cd build && ctest --output-on-failure -j"$(nproc)")
+
+kadrix_build build-asan -DKADRIX_SANITIZE=ON
+(cd build-asan && ctest --output-on-failure -j"$(nproc)")

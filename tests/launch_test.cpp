@@ -1,0 +1,183 @@
+// Starts the recording fake player for real and checks what it was given.
+#include "Os.h"
+#include "PlayerArgs.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kadrix-launch-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        previous = fs::current_path();
+        fs::current_path(dir);
+        out = dir / "argv";
+        setenv("FAKE_PLAYER_OUT", out.c_str(), 1);
+        unsetenv("FAKE_PLAYER_WAIT");
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(dir);
+    }
+
+    static bool WaitFor(const fs::path& p)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            if (fs::exists(p))
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    std::vector<std::string> RecordedArgv() const
+    {
+        std::ifstream file(out, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        std::vector<std::string> args;
+        std::string current;
+        for (char c : bytes) {
+            if (c == '\0') {
+                args.push_back(current);
+                current.clear();
+            } else {
+                current += c;
+            }
+        }
+        return args;
+    }
+
+    // Children of this process that have ended but were never reaped.
+    static int Zombies()
+    {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line))
+                continue;
+            const auto close = line.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::istringstream rest(line.substr(close + 2));
+            char state = 0;
+            int ppid = 0;
+            rest >> state >> ppid;
+            if (ppid == getpid() && state == 'Z')
+                ++count;
+        }
+        return count;
+    }
+
+    fs::path dir, previous, out;
+};
+
+TEST_F(LaunchTest, PlayerGetsExactArgvWithoutAShellAndCallReturnsAtOnce)
+{
+    TMoviePlayRequest request;
+    request.Video = (dir / "my movie.avi").string();
+    request.Subtitle = (dir / "my sub.srt").string();
+    request.Fullscreen = true;
+    request.Extra = "; touch X $(touch Y) |";
+    request.FontFile = "/fonts/a b.ttf";
+    const fs::path release = dir / "release";
+    setenv("FAKE_PLAYER_WAIT", release.c_str(), 1);
+
+    ShellOpen(FAKE_PLAYER, BuildMovieArgs(request));
+
+    ASSERT_TRUE(WaitFor(out)) << "the fake player never ran";
+    EXPECT_FALSE(fs::exists(out.string() + ".done")) << "ShellOpen waited for the player";
+    std::ofstream(release) << "go";
+    EXPECT_TRUE(WaitFor(out.string() + ".done"));
+
+    const std::vector<std::string> expected = {
+        "-fs", "-cache", "1000", ";", "touch", "X", "$(touch", "Y)", "|",
+        "-font", "/fonts/a b.ttf", "-subcp", "cp1250", "-sub", request.Subtitle, request.Video,
+    };
+    EXPECT_EQ(RecordedArgv(), expected);
+    EXPECT_FALSE(fs::exists(dir / "X"));
+    EXPECT_FALSE(fs::exists(dir / "Y"));
+}
+
+TEST_F(LaunchTest, PlayerInheritsTheWorkingFolder)
+{
+    // The fake writes to a relative path, so its output lands in the folder it was started in.
+    setenv("FAKE_PLAYER_OUT", "relative-argv", 1);
+    ShellOpen(FAKE_PLAYER, "-cache 100 x");
+    EXPECT_TRUE(WaitFor(dir / "relative-argv"));
+}
+
+TEST_F(LaunchTest, ManyLaunchesLeaveNoZombie)
+{
+    for (int i = 0; i < 50; ++i)
+        ShellOpen(FAKE_PLAYER, "-cache 1000 \"v.avi\"");
+    ASSERT_TRUE(WaitFor(out));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(Zombies(), 0);
+}
+
+TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
+{
+    ShellOpen((dir / "no-such-player").string(), "-cache 1000 \"v.avi\"");
+    ShellOpen("", "-cache 1000 \"v.avi\"");
+    ShellOpen("\"" + (dir / "man_page.html").string() + "\"", "");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(Zombies(), 0);
+}
+
+TEST(SystemDirs, MapToThisSystem)
+{
+    EXPECT_EQ(GetSystemDir(sdWindows), "");
+    EXPECT_EQ(GetSystemDir(sdSystem), "");
+    EXPECT_EQ(GetSystemDir(sdCurrent), fs::current_path().string());
+    setenv("TMPDIR", "/var/tmp", 1);
+    EXPECT_EQ(GetSystemDir(sdTemp), "/var/tmp/");
+    setenv("TMPDIR", "/var/tmp/", 1);
+    EXPECT_EQ(GetSystemDir(sdTemp), "/var/tmp/");
+    unsetenv("TMPDIR");
+    EXPECT_EQ(GetSystemDir(sdTemp), "/tmp/");
+}
+
+TEST(SubtitleFont, IsARealFontFileAskedForOnce)
+{
+    const std::string font = SubtitleFontFile();
+    EXPECT_TRUE(FileExists(font)) << font;
+    EXPECT_EQ(font, SubtitleFontFile());
+}
+
+TEST_F(LaunchTest, DefaultPlayerIsBesideTheProgramThenOnPath)
+{
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path program = dir / "program", bin = dir / "bin";
+    fs::create_directories(program);
+    fs::create_directories(bin);
+
+    setenv("PATH", bin.c_str(), 1);
+    EXPECT_EQ(DefaultPlayerPath(program.string()), "");
+    fs::copy_file(FAKE_PLAYER, bin / "mplayer");
+    EXPECT_EQ(DefaultPlayerPath(program.string()), (bin / "mplayer").string());
+    std::ofstream(program / "mplayer") << "";
+    EXPECT_EQ(DefaultPlayerPath(program.string()), (program / "mplayer").string());
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
+} // namespace

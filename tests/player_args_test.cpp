@@ -1,0 +1,121 @@
+#include "PlayerArgs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kWinFont = WindowsFontFile("C:\\WINDOWS");
+
+TMoviePlayRequest Movie(std::string video)
+{
+    TMoviePlayRequest r;
+    r.Video = std::move(video);
+    r.FontFile = kWinFont;
+    return r;
+}
+
+TEST(BuildMovieArgs, Table)
+{
+    struct Row {
+        const char* name;
+        TMoviePlayRequest request;
+        std::string expected;
+    };
+    auto all = Movie("D:\\m\\a.avi");
+    all.Fullscreen = all.OnTop = all.Deinterlace = true;
+    all.Extra = "-aspect 16:9";
+    all.Subtitle = "D:\\m\\a.srt";
+    auto blank = Movie("D:\\m\\a.avi");
+    blank.Extra = " ";
+    auto cache100 = Movie("a.avi");
+    cache100.CacheSize = 100;
+    auto negative = Movie("a.avi");
+    negative.CacheSize = -5;
+    auto onlyTop = Movie("a.avi");
+    onlyTop.OnTop = true;
+    auto blanks = Movie("/home/u/My Movies/a b.avi");
+    blanks.Subtitle = "/home/u/My Movies/a b.srt";
+    blanks.FontFile = "/usr/share/fonts/x.ttf";
+    auto quote = Movie("a\"b.avi");
+
+    const Row rows[] = {
+        {"nothing else", Movie("D:\\m\\a.avi"),
+         R"(-cache 1000 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "D:\m\a.avi")"},
+        {"everything", all,
+         R"(-fs -ontop -vf pp=lb -cache 1000 -aspect 16:9 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 -sub "D:\m\a.srt" "D:\m\a.avi")"},
+        {"one blank as extra gives two blanks", blank,
+         R"(-cache 1000   -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "D:\m\a.avi")"},
+        {"cache 100", cache100, R"(-cache 100 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a.avi")"},
+        {"negative cache", negative, R"(-cache -5 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a.avi")"},
+        {"one switch", onlyTop, R"(-ontop -cache 1000 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a.avi")"},
+        {"paths with blanks", blanks,
+         R"(-cache 1000 -font "/usr/share/fonts/x.ttf" -subcp cp1250 -sub "/home/u/My Movies/a b.srt" "/home/u/My Movies/a b.avi")"},
+        {"double quote passed on unchanged", quote,
+         R"(-cache 1000 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a"b.avi")"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(BuildMovieArgs(row.request), row.expected);
+    }
+}
+
+TEST(BuildMovieArgs, SwitchesOffStartsWithCache)
+{
+    EXPECT_EQ(BuildMovieArgs(Movie("x")).rfind("-cache ", 0), 0u);
+}
+
+TEST(BuildUrlArgs, Table)
+{
+    struct Row {
+        const char* name;
+        std::string url;
+        int cache;
+        std::string expected;
+    } rows[] = {
+        {"plain", "http://h/s", 1000, "-cache 1000 http://h/s"},
+        {"not quoted, blanks kept", "http://h/a b", 20000, "-cache 20000 http://h/a b"},
+        {"negative cache", "mms://x", -5, "-cache -5 mms://x"},
+        {"smallest int", "u", INT32_MIN, "-cache -2147483648 u"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(BuildUrlArgs(row.url, row.cache), row.expected);
+    }
+}
+
+TEST(FolderPartAndHelpTarget, Table)
+{
+    struct Row {
+        TPathStyle style;
+        std::string path;
+        std::string folder;
+        std::string help;
+    } rows[] = {
+        {TPathStyle::Windows, R"(C:\mplayer\mplayer.exe)", R"(C:\mplayer)", R"("C:\mplayer\man_page.html")"},
+        {TPathStyle::Windows, R"(C:\mplayer.exe)", R"(C:\)", R"("C:\\man_page.html")"},
+        {TPathStyle::Windows, R"(\\srv\share\mplayer.exe)", R"(\\srv\share)", R"("\\srv\share\man_page.html")"},
+        {TPathStyle::Windows, R"(C:mplayer.exe)", R"(C:)", R"("C:\man_page.html")"},
+        {TPathStyle::Windows, R"(mplayer.exe)", "", R"("\man_page.html")"},
+        {TPathStyle::Windows, "", "", R"("\man_page.html")"},
+        {TPathStyle::Windows, R"(\mplayer.exe)", R"(\)", R"("\\man_page.html")"},
+        {TPathStyle::Windows, R"(C:/x/mplayer.exe)", R"(C:)", R"("C:\man_page.html")"},
+        {TPathStyle::Posix, "/usr/bin/mplayer", "/usr/bin", R"("/usr/bin/man_page.html")"},
+        {TPathStyle::Posix, "/mplayer", "/", R"("//man_page.html")"},
+        {TPathStyle::Posix, "mplayer", "", R"("/man_page.html")"},
+        {TPathStyle::Posix, "", "", R"("/man_page.html")"},
+        {TPathStyle::Posix, R"(C:\mplayer.exe)", "", R"("/man_page.html")"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(FolderPart(row.path, row.style), row.folder);
+        EXPECT_EQ(BuildHelpTarget(row.path, row.style), row.help);
+    }
+}
+
+TEST(FolderPartAndHelpTarget, DefaultIsThisPlatformsStyle)
+{
+    EXPECT_EQ(FolderPart("/usr/bin/mplayer"), "/usr/bin");
+    EXPECT_EQ(BuildHelpTarget("/usr/bin/mplayer"), "\"/usr/bin/man_page.html\"");
+}
+
+} // namespace
