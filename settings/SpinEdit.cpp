@@ -1,0 +1,160 @@
+#include "SpinEdit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int ButtonWidth = 16;
+constexpr int RepeatDelayMs = 400;
+constexpr int RepeatIntervalMs = 100;
+
+bool IsAcceptedKeyText(const QString& text)
+{
+    if (text == QLocale().decimalPoint())
+        return true;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u < 32 || u == 127;
+    });
+}
+
+} // namespace
+
+std::optional<std::int32_t> SpinEditInteger(const QString& text)
+{
+    const std::string s = text.toStdString();
+    std::size_t i = s.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return std::nullopt;
+    const bool negative = s[i] == '-';
+    if (s[i] == '+' || s[i] == '-')
+        ++i;
+    int base = 10;
+    if (s.compare(i, 1, "$") == 0 || s.compare(i, 1, "x") == 0 || s.compare(i, 1, "X") == 0) {
+        base = 16;
+        i += 1;
+    } else if (s.compare(i, 2, "0x") == 0 || s.compare(i, 2, "0X") == 0) {
+        base = 16;
+        i += 2;
+    }
+    const char* first = s.data() + std::min(i, s.size());
+    const char* last = s.data() + s.size();
+    std::uint64_t magnitude = 0;
+    // Unsigned parsing refuses a second sign, so "+-5" or "$-5" is no integer.
+    const auto [end, error] = std::from_chars(first, last, magnitude, base);
+    if (first == last || error != std::errc() || end != last)
+        return std::nullopt;
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+                                        : std::numeric_limits<std::int32_t>::max();
+    if (magnitude > static_cast<std::uint64_t>(limit))
+        return std::nullopt;
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+TSpinEdit::TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t increment,
+                     QWidget* parent)
+    : QWidget(parent)
+    , MinValue(minValue)
+    , MaxValue(maxValue)
+    , Increment(increment)
+    , LineEdit(new QLineEdit(this))
+    , Up(new QToolButton(this))
+    , Down(new QToolButton(this))
+{
+    LineEdit->installEventFilter(this);
+    setFocusProxy(LineEdit);
+    setFocusPolicy(LineEdit->focusPolicy());
+
+    for (QToolButton* button : {Up, Down}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRepeat(true);
+        button->setAutoRepeatDelay(RepeatDelayMs);
+        button->setAutoRepeatInterval(RepeatIntervalMs);
+    }
+    Up->setArrowType(Qt::UpArrow);
+    Down->setArrowType(Qt::DownArrow);
+    // pressed() fires at once and again with every repeat, but not at the release, so a
+    // click steps once and a held arrow keeps stepping until let go.
+    connect(Up, &QToolButton::pressed, this, [this] { LineEdit->setFocus(Qt::MouseFocusReason); Step(Increment); });
+    connect(Down, &QToolButton::pressed, this, [this] { LineEdit->setFocus(Qt::MouseFocusReason); Step(-std::int64_t{Increment}); });
+
+    SetValue(MinValue);
+}
+
+std::int32_t TSpinEdit::Value() const
+{
+    return SpinEditInteger(Text()).value_or(MinValue);
+}
+
+void TSpinEdit::SetValue(std::int32_t value)
+{
+    LineEdit->setText(QString::number(Clamped(value)));
+}
+
+QString TSpinEdit::Text() const
+{
+    return LineEdit->text();
+}
+
+std::int32_t TSpinEdit::Clamped(std::int64_t value) const
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, MinValue, MaxValue));
+}
+
+void TSpinEdit::Step(std::int64_t delta)
+{
+    // In 64 bits, so a typed 2147483647 plus one step clamps instead of wrapping round.
+    SetValue(Clamped(std::int64_t{Value()} + delta));
+}
+
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != LineEdit)
+        return QWidget::eventFilter(watched, event);
+
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            Step(key->key() == Qt::Key_Up ? Increment : -std::int64_t{Increment});
+            return true;
+        }
+        // Only typed characters are filtered; shortcuts such as paste pass, and so does
+        // whatever they insert.
+        const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!shortcut && !key->text().isEmpty() && !IsAcceptedKeyText(key->text())) {
+            QApplication::beep();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // Switching to another program or opening the edit's own menu leaves the text alone;
+        // moving to another control of the window brings a number back into range.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const std::optional<std::int32_t> number = SpinEditInteger(Text());
+            if (number && Clamped(*number) != *number)
+                SetValue(*number);
+        }
+    }
+    return false;
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int editWidth = std::max(0, width() - ButtonWidth);
+    const int upHeight = height() / 2;
+    LineEdit->setGeometry(0, 0, editWidth, height());
+    Up->setGeometry(editWidth, 0, width() - editWidth, upHeight);
+    Down->setGeometry(editWidth, upHeight, width() - editWidth, height() - upHeight);
+}

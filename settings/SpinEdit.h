@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+class QString;
+class QToolButton;
+
+// A numeric edit with up and down arrows. Unlike a QSpinBox it reads its text unclamped, so a
+// value typed and confirmed with Enter is taken as it stands.
+class TSpinEdit final : public QWidget {
+    Q_OBJECT
+
+public:
+    TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t increment,
+              QWidget* parent = nullptr);
+
+    // The text as an integer, not clamped; text that is no integer reads as the minimum.
+    std::int32_t Value() const;
+    // Clamped to the range and shown in plain decimal.
+    void SetValue(std::int32_t value);
+
+    QString Text() const;
+    QLineEdit* Edit() const { return LineEdit; }
+    QToolButton* UpButton() const { return Up; }
+    QToolButton* DownButton() const { return Down; }
+
+    const std::int32_t MinValue;
+    const std::int32_t MaxValue;
+    const std::int32_t Increment;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Step(std::int64_t delta);
+    std::int32_t Clamped(std::int64_t value) const;
+
+    QLineEdit* LineEdit;
+    QToolButton* Up;
+    QToolButton* Down;
+};
+
+// Leading blanks, one sign, then decimal digits, or hexadecimal digits after "$", "x" or "0x";
+// the whole text, within 32 bits. Anything else is no integer.
+std::optional<std::int32_t> SpinEditInteger(const QString& text);

@@ -1,0 +1,192 @@
+#include "Unit2.h"
+
+#include "SpinEdit.h"
+#include "Unit3.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+QString FromBytes(const std::string& s)
+{
+    return QFile::decodeName(QByteArray::fromStdString(s));
+}
+
+std::string ToBytes(const QString& s)
+{
+    return QFile::encodeName(s).toStdString();
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* edit = new QLineEdit(QString::fromLatin1(name), parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(geometry);
+    // A path of any length read from kadrix.ini must come back unshortened.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    return edit;
+}
+
+} // namespace
+
+QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    // A click focuses a button, as on Windows; that is what brings a typed cache size back
+    // into range before OK reads it.
+    button->setFocusPolicy(Qt::StrongFocus);
+    // A focused button takes Enter itself instead of passing it to the default button.
+    button->setAutoDefault(true);
+    return button;
+}
+
+void SetUpFixedDialog(QDialog& dialog, const QString& caption, int width, int height)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint);
+    dialog.setWindowTitle(caption);
+    dialog.setFixedSize(width, height);
+    // Arial's metrics, which the positions were chosen for; a wider sans would run the labels
+    // into the edit boxes.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    dialog.setFont(font);
+}
+
+void CentreOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.parentWidget() ? window.parentWidget()->screen() : window.screen();
+    QRect frame(QPoint(0, 0), window.size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
+                     std::function<void(const std::string& movieDir)> pointMainDialogs,
+                     QWidget* parent)
+    : QDialog(parent)
+    , State(state)
+    , FileDialogs(fileDialogs)
+    , PointMainDialogs(std::move(pointMainDialogs))
+{
+    setObjectName(QStringLiteral("settings"));
+    SetUpFixedDialog(*this, QStringLiteral("settings"), 536, 231);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 521, 177);
+
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("mplayer location:"), 24, 28);
+    Edit1 = MakeEdit(this, "Edit1", QRect(112, 24, 313, 21));
+    Button1 = MakeDialogButton(this, "Button1", QStringLiteral("Select"), QRect(440, 24, 75, 25));
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("movie directory:"), 29, 68);
+    Edit2 = MakeEdit(this, "Edit2", QRect(112, 64, 313, 21));
+    Button2 = MakeDialogButton(this, "Button2", QStringLiteral("Select"), QRect(440, 64, 75, 25));
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("cache size (kB):"), 28, 108);
+
+    SpinEdit1 = new TSpinEdit(100, 20000, 100, this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setGeometry(112, 104, 65, 22);
+    SpinEdit1->SetValue(1000);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("save recently used parameters and restore after startup"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(112, 152, 305, 17);
+    CheckBox1->setFocusPolicy(Qt::StrongFocus);
+
+    OKBtn = MakeDialogButton(this, "OKBtn", QStringLiteral("OK"), QRect(191, 196, 75, 25));
+    OKBtn->setDefault(true);
+    CancelBtn = MakeDialogButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(271, 196, 75, 25));
+
+    OpenDialog1.Filter = "executable (*.exe)|*.exe|all files (*.*)|*.*";
+
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Edit2);
+    setTabOrder(Edit2, Button2);
+    setTabOrder(Button2, SpinEdit1);
+    setTabOrder(SpinEdit1, CheckBox1);
+    setTabOrder(CheckBox1, OKBtn);
+    setTabOrder(OKBtn, CancelBtn);
+    Edit1->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this, &Tsettings::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tsettings::Button2Click);
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        OKBtnClick();
+        accept();
+    });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Tsettings::SetPicker(Tsetdir* picker)
+{
+    Picker = picker;
+}
+
+void Tsettings::showEvent(QShowEvent* event)
+{
+    // Spontaneous show events come from the window system (a restore, a desktop switch); only
+    // our own show() is a new showing.
+    if (!event->spontaneous() && !ShownBefore) {
+        CentreOnScreen(*this);
+        ShownBefore = true;
+    }
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+void Tsettings::FormActivate()
+{
+    Edit1->setText(FromBytes(State.PlayerPath));
+    Edit2->setText(FromBytes(State.MovieDir));
+    OpenDialog1.InitialDir = State.PlayerPath;
+    SpinEdit1->SetValue(State.CacheSize);
+    CheckBox1->setChecked(State.SaveRecent == 1);
+}
+
+void Tsettings::Button1Click()
+{
+    if (FileDialogs.Execute(OpenDialog1, this))
+        Edit1->setText(FromBytes(OpenDialog1.FileName));
+}
+
+void Tsettings::Button2Click()
+{
+    if (Picker)
+        Picker->exec();
+}
+
+void Tsettings::OKBtnClick()
+{
+    State.PlayerPath = ToBytes(Edit1->text());
+    State.MovieDir = ToBytes(Edit2->text());
+    if (PointMainDialogs)
+        PointMainDialogs(State.MovieDir);
+    State.CacheSize = SpinEdit1->Value();
+    State.SaveRecent = CheckBox1->isChecked() ? 1 : 0;
+}
