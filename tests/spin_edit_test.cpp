@@ -1,0 +1,243 @@
+// The cache-size spin edit: reading, setting, stepping, key filter and focus-out.
+#include "SpinEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
+
+// A spin edit as the settings dialog has it, beside a second field to move the focus to.
+class SpinEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        spin = new TSpinEdit(100, 20000, 100);
+        other = new QLineEdit;
+        layout->addWidget(spin);
+        layout->addWidget(other);
+        spin->setFixedSize(65, 22);
+    }
+
+    void ShowAndFocusSpin()
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        spin->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(spin->Edit()->hasFocus());
+    }
+
+    QWidget window;
+    TSpinEdit* spin = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+TEST_F(SpinEditTest, ReadsTextUnclampedAndAnythingElseAsTheMinimum)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::int32_t value;
+    } rows[] = {
+        {"below the range", "5", 5},
+        {"above the range", "50000", 50000},
+        {"leading blank", " 7", 7},
+        {"several leading blanks", "   1200", 1200},
+        {"plus sign", "+300", 300},
+        {"minus sign", "-5", -5},
+        {"dollar hexadecimal", "$3E8", 1000},
+        {"lower-case hexadecimal digits", "$3e8", 1000},
+        {"0x hexadecimal", "0x10", 16},
+        {"x hexadecimal", "x10", 16},
+        {"signed hexadecimal", "-$10", -16},
+        {"largest 32-bit", "2147483647", Int32Max},
+        {"smallest 32-bit", "-2147483648", Int32Min},
+        {"letters", "abc", 100},
+        {"empty", "", 100},
+        {"blanks only", "   ", 100},
+        {"sign only", "-", 100},
+        {"prefix only", "$", 100},
+        {"0x prefix only", "0x", 100},
+        {"two signs", "+-5", 100},
+        {"trailing blank", "7 ", 100},
+        {"decimal fraction", "1.5", 100},
+        {"hexadecimal without prefix", "3E8", 100},
+        {"one above 32 bits", "2147483648", 100},
+        {"one below 32 bits", "-2147483649", 100},
+        {"hexadecimal above 32 bits", "$FFFFFFFF", 100},
+        {"far too long", "99999999999999999999999", 100},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        spin->Edit()->setText(QString::fromLatin1(row.text));
+        EXPECT_EQ(spin->Value(), row.value);
+        EXPECT_EQ(spin->Text(), QString::fromLatin1(row.text)) << "reading must not rewrite the text";
+    }
+}
+
+TEST_F(SpinEditTest, SettingClampsAndShowsPlainDecimal)
+{
+    const struct {
+        const char* name;
+        std::int32_t value;
+        const char* text;
+    } rows[] = {
+        {"inside", 1000, "1000"},
+        {"minimum", 100, "100"},
+        {"maximum", 20000, "20000"},
+        {"just below", 99, "100"},
+        {"just above", 20001, "20000"},
+        {"far above", 50000, "20000"},
+        {"negative", -5, "100"},
+        {"smallest 32-bit", Int32Min, "100"},
+        {"largest 32-bit", Int32Max, "20000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        spin->Edit()->setText(QStringLiteral("$3E8"));
+        spin->SetValue(row.value);
+        EXPECT_EQ(spin->Text(), QString::fromLatin1(row.text));
+    }
+}
+
+TEST_F(SpinEditTest, ArrowsStepByOneHundredAndClamp)
+{
+    ShowAndFocusSpin();
+    const struct {
+        const char* name;
+        const char* text;
+        bool up;
+        const char* after;
+    } rows[] = {
+        {"up inside", "1000", true, "1100"},
+        {"down inside", "1000", false, "900"},
+        {"up onto the maximum", "19950", true, "20000"},
+        {"up at the maximum", "20000", true, "20000"},
+        {"down onto the minimum", "150", false, "100"},
+        {"down at the minimum", "100", false, "100"},
+        {"down from far above", "50000", false, "20000"},
+        {"up from below", "5", true, "105"},
+        {"up from no number", "abc", true, "200"},
+        {"up from hexadecimal", "$3E8", true, "1100"},
+        {"up from the largest 32-bit", "2147483647", true, "20000"},
+        {"down from the smallest 32-bit", "-2147483648", false, "100"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            SCOPED_TRACE("arrow key");
+            spin->Edit()->setText(QString::fromLatin1(row.text));
+            QTest::keyClick(spin->Edit(), row.up ? Qt::Key_Up : Qt::Key_Down);
+            EXPECT_EQ(spin->Text(), QString::fromLatin1(row.after));
+        }
+        {
+            SCOPED_TRACE("arrow button");
+            spin->Edit()->setText(QString::fromLatin1(row.text));
+            QTest::mouseClick(row.up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
+            EXPECT_EQ(spin->Text(), QString::fromLatin1(row.after));
+        }
+    }
+}
+
+TEST_F(SpinEditTest, ClickingAnArrowFocusesTheField)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    spin->SetValue(1000);
+    QTest::mouseClick(spin->UpButton(), Qt::LeftButton);
+    EXPECT_TRUE(spin->Edit()->hasFocus());
+    EXPECT_EQ(spin->Text(), QStringLiteral("1100"));
+}
+
+TEST_F(SpinEditTest, HeldArrowRepeatsUntilReleased)
+{
+    ShowAndFocusSpin();
+    spin->SetValue(1000);
+    QTest::mousePress(spin->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(spin->Value(), 1100) << "the first step comes with the press";
+    QTRY_VERIFY_WITH_TIMEOUT(spin->Value() >= 1300, 10000);
+    QTest::mouseRelease(spin->UpButton(), Qt::LeftButton);
+    const std::int32_t released = spin->Value();
+    QTest::qWait(250);
+    EXPECT_EQ(spin->Value(), released) << "no step at or after the release";
+}
+
+TEST_F(SpinEditTest, TypingTakesDigitsSignsAndTheDecimalSeparatorOnly)
+{
+    ShowAndFocusSpin();
+    spin->Edit()->clear();
+    QTest::keyClicks(spin->Edit(), QStringLiteral("1a2 x$") + QLocale().decimalPoint() + QStringLiteral("+-e"));
+    EXPECT_EQ(spin->Text(), QStringLiteral("12") + QLocale().decimalPoint() + QStringLiteral("+-"));
+
+    QTest::keyClick(spin->Edit(), Qt::Key_Backspace);
+    QTest::keyClick(spin->Edit(), Qt::Key_Home);
+    QTest::keyClick(spin->Edit(), Qt::Key_Delete);
+    EXPECT_EQ(spin->Text(), QStringLiteral("2") + QLocale().decimalPoint() + QStringLiteral("+"));
+}
+
+TEST_F(SpinEditTest, PastedTextIsNotFiltered)
+{
+    ShowAndFocusSpin();
+    spin->Edit()->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral(" $3E8"));
+    QTest::keyClick(spin->Edit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(spin->Text(), QStringLiteral(" $3E8"));
+    EXPECT_EQ(spin->Value(), 1000);
+}
+
+TEST_F(SpinEditTest, LeavingTheFieldBringsANumberIntoRangeAndLeavesOtherText)
+{
+    ShowAndFocusSpin();
+    const struct {
+        const char* name;
+        const char* text;
+        const char* after;
+    } rows[] = {
+        {"below", "50", "100"},
+        {"above", "50000", "20000"},
+        {"negative", "-5", "100"},
+        {"hexadecimal above", "0x4E21", "20000"},
+        {"inside, as typed", " 700", " 700"},
+        {"hexadecimal inside, as typed", "$3E8", "$3E8"},
+        {"no number", "abc", "abc"},
+        {"empty", "", ""},
+        {"beyond 32 bits is no number", "99999999999", "99999999999"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        spin->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(spin->Edit()->hasFocus());
+        spin->Edit()->setText(QString::fromLatin1(row.text));
+        QTest::keyClick(spin->Edit(), Qt::Key_Tab);
+        ASSERT_TRUE(other->hasFocus());
+        EXPECT_EQ(spin->Text(), QString::fromLatin1(row.after));
+    }
+}
+
+TEST_F(SpinEditTest, SwitchingToAnotherWindowLeavesTheText)
+{
+    ShowAndFocusSpin();
+    spin->Edit()->setText(QStringLiteral("50"));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EXPECT_FALSE(spin->Edit()->hasFocus());
+    EXPECT_EQ(spin->Text(), QStringLiteral("50"));
+}
+
+} // namespace
