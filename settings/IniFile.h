@@ -18,3 +18,7 @@ void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& box
 
 // Writes them back at exit, only when IniUsable; the recent part only when SaveRecent is 1.
 void SaveIniFile(const TAppState& state, const TRecentParameters& recent);
+
+// The movie folder used when the file gives none: the program's own folder in portable use,
+// else the user's videos folder, else home.
+std::string DefaultMovieDir(const std::string& programDir, bool portable);

@@ -1,0 +1,591 @@
+// Reading and writing kadrix.ini: whole files to the values and message boxes they give, saved
+// states to their exact bytes, and the faults the reader and writer guard against.
+#include "IniFile.h"
+#include "ini_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include <sys/mount.h>
+
+using namespace std::string_literals;
+
+// Found by GoogleTest next to TMessage, so that a failed comparison reads as text.
+void PrintTo(const TMessage& m, std::ostream* os)
+{
+    *os << (m.Owner == TMessageOwner::MainWindow ? "main" : "none") << " / " << m.Caption
+        << " / " << m.Text << " / " << (m.Icon == TMessageIcon::Warning ? "warning" : "none");
+}
+
+namespace {
+
+const TMessage kNoPlayer{TMessageOwner::MainWindow, "kadrix",
+                         "Couldn't locate mplayer. Please specify correct path on settings tab.",
+                         TMessageIcon::None};
+const TMessage kNoMovieDir{
+    TMessageOwner::MainWindow, "kadrix",
+    "Selected movie directory doesn't exist. Please specify correct path on settings tab.",
+    TMessageIcon::None};
+const TMessage kImproper{TMessageOwner::None, "Ini file error",
+                         "Ini file contains improper values - Defaults loaded",
+                         TMessageIcon::Warning};
+const TMessage kCannotCreate{TMessageOwner::None, "Ini file error", "Could not create Ini file",
+                             TMessageIcon::Warning};
+
+class TRecordedBoxes : public IMessageBoxes {
+public:
+    void Show(const TMessage& message) override { Shown.push_back(message); }
+    std::vector<TMessage> Shown;
+};
+
+// Everything the reader fills, side by side; "~" in the tables stands for the program's folder.
+struct TValues {
+    std::string PlayerPath{};
+    std::string MovieDir{};
+    std::int32_t CacheSize = 1000;
+    std::int32_t SaveRecent = 1;
+    std::string Video{};
+    std::string Subtitle{};
+    std::string Extra{};
+    std::string Url{};
+    std::int32_t Fullscreen = 0;
+    std::int32_t OnTop = 0;
+    std::int32_t Deinterlace = 0;
+
+    bool operator==(const TValues&) const = default;
+};
+
+void PrintTo(const TValues& v, std::ostream* os)
+{
+    *os << testing::PrintToString(v.PlayerPath) << " " << testing::PrintToString(v.MovieDir)
+        << " " << v.CacheSize << " " << v.SaveRecent << " " << testing::PrintToString(v.Video)
+        << " " << testing::PrintToString(v.Subtitle) << " " << testing::PrintToString(v.Extra)
+        << " " << testing::PrintToString(v.Url) << " " << v.Fullscreen << " " << v.OnTop << " "
+        << v.Deinterlace;
+}
+
+using TLines = std::vector<std::string>;
+
+std::string Joined(const TLines& lines, const std::string& end)
+{
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + end;
+    return bytes;
+}
+
+std::string Crlf(const TLines& lines)
+{
+    return Joined(lines, "\r\n");
+}
+
+std::string Lf(const TLines& lines)
+{
+    return Joined(lines, "\n");
+}
+
+TLines With(TLines lines, std::size_t index, const std::string& value)
+{
+    lines.at(index) = value;
+    return lines;
+}
+
+TLines Inserted(TLines lines, std::size_t index, const std::string& value)
+{
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(index), value);
+    return lines;
+}
+
+TLines First(const TLines& lines, std::size_t count)
+{
+    return TLines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+const std::string P = "~/bin/mplayer";
+const std::string M = "~/movies";
+const TLines kFullLines{P, M, "1000", "1", "~/a.avi", "~/a.srt", "-nosound", "http://host/live",
+                        "1", "0", "1"};
+const TValues kFull{P, M, 1000, 1, "~/a.avi", "~/a.srt", "-nosound", "http://host/live", 1, 0, 1};
+
+TValues Changed(TValues values, void (*change)(TValues&))
+{
+    change(values);
+    return values;
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dir.Path() / "bin");
+        WriteBytes(dir.Path() / "bin" / "mplayer", "");
+        fs::create_directory(dir.Path() / "movies");
+        // No mplayer on PATH unless a test puts one there.
+        fs::create_directory(dir.Path() / "path");
+        if (const char* path = std::getenv("PATH"))
+            savedPath = path;
+        setenv("PATH", (dir / "path").c_str(), 1);
+        state.ProgramDir = dir.Path().string();
+    }
+    void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
+
+    std::string Expand(std::string s) const
+    {
+        for (std::size_t at = s.find('~'); at != std::string::npos; at = s.find('~', at))
+            s.replace(at, 1, dir.Path().string());
+        return s;
+    }
+    TValues Expand(TValues v) const
+    {
+        for (std::string* s : {&v.PlayerPath, &v.MovieDir, &v.Video, &v.Subtitle, &v.Extra, &v.Url})
+            *s = Expand(*s);
+        return v;
+    }
+    TValues Loaded() const
+    {
+        return {state.PlayerPath, state.MovieDir, state.CacheSize,    state.SaveRecent,
+                recent.Video,     recent.Subtitle, recent.Extra,      recent.Url,
+                recent.Fullscreen, recent.OnTop,   recent.Deinterlace};
+    }
+    void SetValues(const TValues& v)
+    {
+        state.PlayerPath = v.PlayerPath;
+        state.MovieDir = v.MovieDir;
+        state.CacheSize = v.CacheSize;
+        state.SaveRecent = v.SaveRecent;
+        recent = {v.Video, v.Subtitle, v.Extra, v.Url, v.Fullscreen, v.OnTop, v.Deinterlace};
+    }
+    fs::path Ini() const { return dir.Path() / "kadrix.ini"; }
+    void Load() { LoadIniFile(state, recent, boxes); }
+
+    TTempDir dir;
+    std::string savedPath;
+    TAppState state;
+    TRecentParameters recent;
+    TRecordedBoxes boxes;
+};
+
+struct TFileRow {
+    const char* name;
+    std::string file;
+    bool playerBesideProgram;
+    TValues expected;
+    std::vector<TMessage> messages;
+};
+
+TEST_F(IniFileTest, WholeFilesGiveTheirValuesAndMessages)
+{
+    const TValues off{P, M, 1000, 0};
+    const TValues improper{P, "~", 1000, 1};
+    const TFileRow rows[] = {
+        {"switch on, CR LF", Crlf(kFullLines), false, kFull, {}},
+        {"switch on, bare LF", Lf(kFullLines), false, kFull, {}},
+        {"no line end after the last line", Crlf(kFullLines).substr(0, Crlf(kFullLines).size() - 2),
+         false, kFull, {}},
+        {"switch off, four lines", Crlf(With(First(kFullLines, 4), 3, "0")), false, off, {}},
+        {"switch off leaves later lines unread", Crlf(With(kFullLines, 3, "0")), false, off, {}},
+        {"switch 2 leaves the recent lines unread", Crlf(With(kFullLines, 3, "2")), false,
+         {P, M, 1000, 2}, {}},
+        {"empty line before the cache line is passed over", Crlf(Inserted(kFullLines, 2, "")),
+         false, kFull, {}},
+        {"blank lines before a number are passed over",
+         Crlf(Inserted(Inserted(kFullLines, 9, " \t"), 9, "")), false, kFull, {}},
+        {"empty cache line with the switch on", Crlf(With(kFullLines, 2, "")), false, improper,
+         {kImproper}},
+        {"cache 50 becomes 1000", Crlf(With(kFullLines, 2, "50")), false, kFull, {}},
+        {"cache 99 becomes 1000", Crlf(With(kFullLines, 2, "99")), false, kFull, {}},
+        {"cache 100 is kept", Crlf(With(kFullLines, 2, "100")), false,
+         Changed(kFull, [](TValues& v) { v.CacheSize = 100; }), {}},
+        {"cache above 20000 is kept", Crlf(With(kFullLines, 2, "20001")), false,
+         Changed(kFull, [](TValues& v) { v.CacheSize = 20001; }), {}},
+        {"cache $3E8 is 1000", Crlf(With(kFullLines, 2, "$3E8")), false, kFull, {}},
+        {"cache $FFFFFFFF is -1, so 1000", Crlf(With(kFullLines, 2, "$FFFFFFFF")), false, kFull,
+         {}},
+        {"cache abc, default player beside the program", Crlf(With(kFullLines, 2, "abc")), true,
+         {"~/mplayer", "~", 1000, 1}, {kImproper}},
+        {"cache abc, no default player keeps the path read", Crlf(With(kFullLines, 2, "abc")),
+         false, improper, {kImproper}},
+        {"cache 2147483648 is out of range", Crlf(With(kFullLines, 2, "2147483648")), false,
+         improper, {kImproper}},
+        {"a 33-character cache is read as its first 32",
+         Crlf(With(kFullLines, 2, std::string(29, '0') + "2000")), false,
+         Changed(kFull, [](TValues& v) { v.CacheSize = 200; }), {}},
+        {"an improper recent number keeps what was read before it",
+         Crlf(With(With(kFullLines, 2, "5000"), 9, "abc")), true,
+         {"~/mplayer", "~", 1000, 1, "~/a.avi", "~/a.srt", "-nosound", "http://host/live", 1, 0,
+          0},
+         {kImproper}},
+        {"a lone carriage return inside a value is dropped",
+         Crlf(With(kFullLines, 6, "-vf\rscale")), false,
+         Changed(kFull, [](TValues& v) { v.Extra = "-vfscale"; }), {}},
+        {"carriage returns before the line end are dropped",
+         Crlf(With(kFullLines, 4, "~/a.avi\r\r")), false, kFull, {}},
+        {"a NUL inside a value is kept", Crlf(With(kFullLines, 6, "a\0b"s)), false,
+         Changed(kFull, [](TValues& v) { v.Extra = "a\0b"s; }), {}},
+        {"both path warnings, values kept", Crlf(With(With(kFullLines, 0, "~/none"), 1, "~/none")),
+         false, Changed(kFull, [](TValues& v) { v.PlayerPath = v.MovieDir = "~/none"; }),
+         {kNoPlayer, kNoMovieDir}},
+        {"a folder is no player", Crlf(With(kFullLines, 0, M)), false,
+         Changed(kFull, [](TValues& v) { v.PlayerPath = M; }), {kNoPlayer}},
+        {"a file is no movie folder", Crlf(With(kFullLines, 1, P)), false,
+         Changed(kFull, [](TValues& v) { v.MovieDir = P; }), {kNoMovieDir}},
+        {"empty path lines warn and stay empty", Crlf({"", "", "1000", "0"}), false,
+         {"", "", 1000, 0}, {kNoPlayer, kNoMovieDir}},
+        {"the warnings come before the improper values box",
+         Crlf({"~/none", "~/none", "abc", "1"}), false, {"~/none", "~", 1000, 1},
+         {kNoPlayer, kNoMovieDir, kImproper}},
+        {"empty file", "", false, {"", "", 1000, 0}, {kNoPlayer, kNoMovieDir}},
+        {"ends after line 1", Crlf(First(kFullLines, 1)), false, {P, "", 1000, 0}, {kNoMovieDir}},
+        {"ends after line 2", Crlf(First(kFullLines, 2)), false, off, {}},
+        {"ends after line 3", Crlf(First(kFullLines, 3)), false, off, {}},
+        {"ends after line 4", Crlf(First(kFullLines, 4)), false, {P, M, 1000, 1}, {}},
+        {"ends after line 5", Crlf(First(kFullLines, 5)), false, {P, M, 1000, 1, "~/a.avi"}, {}},
+        {"ends after line 6", Crlf(First(kFullLines, 6)), false,
+         {P, M, 1000, 1, "~/a.avi", "~/a.srt"}, {}},
+        {"ends after line 7", Crlf(First(kFullLines, 7)), false,
+         {P, M, 1000, 1, "~/a.avi", "~/a.srt", "-nosound"}, {}},
+        {"ends after line 8", Crlf(First(kFullLines, 8)), false,
+         {P, M, 1000, 1, "~/a.avi", "~/a.srt", "-nosound", "http://host/live"}, {}},
+        {"ends after line 9", Crlf(First(kFullLines, 9)), false,
+         {P, M, 1000, 1, "~/a.avi", "~/a.srt", "-nosound", "http://host/live", 1}, {}},
+        {"ends after line 10", Crlf(First(kFullLines, 10)), false,
+         {P, M, 1000, 1, "~/a.avi", "~/a.srt", "-nosound", "http://host/live", 1, 0}, {}},
+        {"ends inside line 2", Crlf(First(kFullLines, 1)) + "~/mov", false,
+         {P, "~/mov", 1000, 0}, {kNoMovieDir}},
+    };
+    for (const TFileRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(dir.Path() / "mplayer");
+        if (row.playerBesideProgram)
+            WriteBytes(dir.Path() / "mplayer", "");
+        WriteBytes(Ini(), Expand(row.file));
+        state = {};
+        state.ProgramDir = dir.Path().string();
+        recent = {};
+        boxes.Shown.clear();
+
+        Load();
+
+        EXPECT_EQ(Loaded(), Expand(row.expected));
+        EXPECT_EQ(boxes.Shown, row.messages);
+        EXPECT_TRUE(state.IniUsable);
+        EXPECT_EQ(ReadBytes(Ini()), Expand(row.file)) << "loading changed the file";
+    }
+}
+
+struct TIntegerRow {
+    std::string text;
+    std::optional<std::int32_t> value; // none: a read error
+};
+
+// Every form of number, on a line whose value is stored as read (the fullscreen switch).
+TEST_F(IniFileTest, IntegerLinesReadAsNumbersOrErrors)
+{
+    const TIntegerRow rows[] = {
+        {"0", 0},
+        {"1", 1},
+        {"+7", 7},
+        {"-7", -7},
+        {"-0", 0},
+        {"007", 7},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT32_MIN},
+        {"$3e8", 1000},
+        {"$0000000000000010", 16},
+        {"x10", 16},
+        {"X10", 16},
+        {"0x10", 16},
+        {"0X1f", 31},
+        {"$100000000", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"$G", std::nullopt},
+        {"-$10", std::nullopt},
+        {"+$10", std::nullopt},
+        {"$-1", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"+-1", std::nullopt},
+        {"1.5", std::nullopt},
+        {"12abc", std::nullopt},
+        {"abc", std::nullopt},
+        {"\xA0" "5", std::nullopt},
+        {" \t 5 and the rest of the line", 5},
+        {"5\x01junk", 5},
+        {"5\rjunk", 5},
+        {std::string(32, '0') + "1", 0},
+        {std::string(30, '0') + "123", 12},
+        {"123456789012345678901234567890123", std::nullopt},
+    };
+    for (const TIntegerRow& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.text));
+        WriteBytes(Ini(), Expand(Crlf(With(kFullLines, 8, row.text))));
+        recent = {};
+        boxes.Shown.clear();
+
+        Load();
+
+        if (row.value) {
+            EXPECT_EQ(recent.Fullscreen, *row.value);
+            EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
+            EXPECT_EQ(recent.OnTop, 0) << "the rest of the number's line was not skipped";
+            EXPECT_EQ(recent.Deinterlace, 1);
+        } else {
+            EXPECT_EQ(recent.Fullscreen, 0);
+            EXPECT_EQ(boxes.Shown, std::vector<TMessage>{kImproper});
+        }
+    }
+}
+
+struct TMissingRow {
+    const char* name;
+    bool playerBesideProgram;
+    bool playerOnPath;
+    std::string expectedPlayer;
+};
+
+TEST_F(IniFileTest, MissingFileIsCreatedEmptyAndDefaultsApply)
+{
+    const TMissingRow rows[] = {
+        {"player beside the program wins", true, true, "~/mplayer"},
+        {"player on PATH", false, true, "~/path/mplayer"},
+        {"no player anywhere", false, false, ""},
+    };
+    for (const TMissingRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(Ini());
+        fs::remove(dir.Path() / "mplayer");
+        fs::remove(dir.Path() / "path" / "mplayer");
+        if (row.playerBesideProgram)
+            WriteBytes(dir.Path() / "mplayer", "");
+        if (row.playerOnPath) {
+            WriteBytes(dir.Path() / "path" / "mplayer", "");
+            fs::permissions(dir.Path() / "path" / "mplayer", fs::perms::owner_all);
+        }
+        state = {};
+        state.ProgramDir = dir.Path().string();
+        recent = {};
+        boxes.Shown.clear();
+
+        Load();
+
+        EXPECT_EQ(Loaded(), Expand(TValues{row.expectedPlayer, "~", 1000, 1}));
+        EXPECT_TRUE(state.IniUsable);
+        EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
+        ASSERT_TRUE(fs::is_regular_file(Ini()));
+        EXPECT_EQ(fs::file_size(Ini()), 0u);
+    }
+}
+
+struct TSaveRow {
+    const char* name;
+    TValues values;
+    std::string bytes;
+};
+
+TEST_F(IniFileTest, SavedStatesHaveTheirExactBytes)
+{
+    const TSaveRow rows[] = {
+        {"switch on",
+         {"/opt/mplayer", "/media/films", 1000, 1, "/media/films/a.avi", "/media/films/a.srt", "",
+          "", 1, 0, 0},
+         "/opt/mplayer\r\n/media/films\r\n1000\r\n1\r\n/media/films/a.avi\r\n"
+         "/media/films/a.srt\r\n\r\n\r\n1\r\n0\r\n0\r\n"},
+        {"switch off writes four lines",
+         {"/opt/mplayer", "/media/films", 20000, 0, "/media/films/a.avi", "s", "e", "u", 1, 1, 1},
+         "/opt/mplayer\r\n/media/films\r\n20000\r\n0\r\n"},
+        {"switch 2 is written back as 2", {"", "", 1000, 2, "v"}, "\r\n\r\n1000\r\n2\r\n"},
+        {"negative numbers", {"p", "m", -5, 1, "", "", "", "", -1, INT32_MIN, 0},
+         "p\r\nm\r\n-5\r\n1\r\n\r\n\r\n\r\n\r\n-1\r\n-2147483648\r\n0\r\n"},
+        {"values with a line feed are written as empty lines",
+         {"/opt/mp\nlayer", "m", 1000, 1, "a\nb", "s", "\n", "u", 0, 1, 0},
+         "\r\nm\r\n1000\r\n1\r\n\r\ns\r\n\r\nu\r\n0\r\n1\r\n0\r\n"},
+        {"carriage returns and NULs are written as they are",
+         {"p", "m", 1000, 1, "a\rb", "s\r", "e\0f"s, "u", 0, 0, 0},
+         "p\r\nm\r\n1000\r\n1\r\na\rb\r\ns\r\r\ne\0f\r\nu\r\n0\r\n0\r\n0\r\n"s},
+    };
+    for (const TSaveRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(Ini(), Crlf(kFullLines) + Crlf(kFullLines));
+        state.IniUsable = true;
+        SetValues(row.values);
+
+        SaveIniFile(state, recent);
+
+        EXPECT_EQ(ReadBytes(Ini()), row.bytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 4)
+            << "a temporary file was left beside kadrix.ini";
+    }
+}
+
+TEST_F(IniFileTest, NothingIsSavedWhenTheFileWasNotUsable)
+{
+    state.IniUsable = false;
+    SetValues(kFull);
+
+    SaveIniFile(state, recent);
+    EXPECT_FALSE(fs::exists(Ini()));
+
+    WriteBytes(Ini(), "old\r\n");
+    SaveIniFile(state, recent);
+    EXPECT_EQ(ReadBytes(Ini()), "old\r\n");
+}
+
+TEST_F(IniFileTest, SavedValuesLoadAgain)
+{
+    state.IniUsable = true;
+    SetValues(Expand(kFull));
+    SaveIniFile(state, recent);
+    state = {};
+    state.ProgramDir = dir.Path().string();
+    recent = {};
+
+    Load();
+
+    EXPECT_EQ(Loaded(), Expand(kFull));
+    EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
+}
+
+TEST_F(IniFileTest, NoPathLengthLimit)
+{
+    std::string programDir = dir.Path().string();
+    for (int i = 0; i < 6; ++i)
+        programDir += "/" + std::string(60, static_cast<char>('a' + i));
+    fs::create_directories(programDir);
+    ASSERT_GT(programDir.size(), 300u);
+    state.ProgramDir = programDir;
+
+    Load();
+    EXPECT_TRUE(state.IniUsable);
+    EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
+    EXPECT_EQ(state.MovieDir, programDir);
+
+    state.CacheSize = 4321;
+    SaveIniFile(state, recent);
+    EXPECT_EQ(ReadBytes(programDir + "/kadrix.ini"),
+              Crlf({"", programDir, "4321", "1", "", "", "", "", "0", "0", "0"}));
+}
+
+// A full disk: the program folder is a tiny file system of its own.
+class FullDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (mount("tmpfs", dir.Path().c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0)
+            GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+        mounted = true;
+    }
+    void TearDown() override
+    {
+        if (mounted)
+            umount2(dir.Path().c_str(), MNT_DETACH);
+    }
+
+    TTempDir dir;
+    bool mounted = false;
+};
+
+struct TFullDiskRow {
+    const char* name;
+    std::size_t playerPathSize;
+    std::size_t urlSize;
+};
+
+TEST_F(FullDiskTest, SaveThatRunsOutOfSpaceLeavesTheOldBytes)
+{
+    const TFullDiskRow rows[] = {
+        {"the first line does not fit", 256 * 1024, 0},
+        {"the last string does not fit", 0, 256 * 1024},
+        {"the disk fills up within a line", 0, 60 * 1024},
+    };
+    const fs::path ini = dir.Path() / "kadrix.ini";
+    const std::string old = "/opt/mplayer\r\n/media\r\n1000\r\n0\r\n";
+    for (const TFullDiskRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(ini, old);
+        TAppState state;
+        state.ProgramDir = dir.Path().string();
+        state.IniUsable = true;
+        state.PlayerPath = std::string(row.playerPathSize, 'p');
+        TRecentParameters recent;
+        recent.Url = std::string(row.urlSize, 'u');
+        recent.Video = std::string(8 * 1024, 'v');
+
+        SaveIniFile(state, recent);
+
+        EXPECT_EQ(ReadBytes(ini), old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1)
+            << "a temporary file was left on the full disk";
+    }
+}
+
+struct TPermissionRow {
+    const char* name;
+    fs::perms folder;
+    fs::perms file;
+    std::string printed; // by the probe's load
+    bool rewritten;
+};
+
+// File permissions only bind an unprivileged user, so the probe loads and saves as nobody.
+TEST(IniFilePermissionsTest, ReadOnlyOrUnreadableFilesAreLeftAsTheyWere)
+{
+    using enum fs::perms;
+    const std::string kLoaded =
+        "Message=main|kadrix|Couldn't locate mplayer. Please specify correct path on settings "
+        "tab.|none\nPlayerPath=/nonexistent/mplayer\nMovieDir=~/prog\nCacheSize=1000\n"
+        "SaveRecent=0\nIniUsable=1\n";
+    const TPermissionRow rows[] = {
+        {"writable file and folder are rewritten", all, all, kLoaded, true},
+        {"read-only file in a writable folder", all, owner_read | group_read | others_read,
+         kLoaded, false},
+        {"writable file in a read-only folder",
+         owner_read | owner_exec | group_read | group_exec | others_read | others_exec, all,
+         kLoaded, false},
+        {"file that may not be read", all, owner_write | group_write | others_write,
+         "PlayerPath=\nMovieDir=~/prog\nCacheSize=1000\nSaveRecent=1\nIniUsable=0\n", false},
+    };
+    for (const TPermissionRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TTempDir dir;
+        const fs::path prog = dir.Path() / "prog";
+        fs::create_directory(prog);
+        fs::create_directory(dir.Path() / "home");
+        fs::create_directory(dir.Path() / "path");
+        fs::permissions(dir.Path() / "home", all);
+        const std::string old = Crlf({"/nonexistent/mplayer", prog.string(), "1000", "0"});
+        WriteBytes(prog / "kadrix.ini", old);
+        fs::permissions(prog / "kadrix.ini", row.file);
+        fs::permissions(prog, row.folder);
+        auto expand = [&](std::string s) {
+            for (std::size_t at = s.find('~'); at != std::string::npos; at = s.find('~', at))
+                s.replace(at, 1, dir.Path().string());
+            return s;
+        };
+
+        const std::string printed = RunProbe(
+            {"loadsave", QString::fromStdString(prog.string()), "4321"},
+            {dir / "home", dir / "home/.config", dir / "path"});
+
+        EXPECT_EQ(printed, expand(row.printed));
+        fs::permissions(prog / "kadrix.ini", owner_read, fs::perm_options::add);
+        EXPECT_EQ(ReadBytes(prog / "kadrix.ini"),
+                  row.rewritten ? Crlf({"/nonexistent/mplayer", prog.string(), "4321", "0"})
+                                : old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(prog), {}), 1);
+        EXPECT_FALSE(fs::exists(dir.Path() / "home/.config")) << "the settings went elsewhere";
+    }
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// Runs the settings file code on a program folder and prints what it saw, so that a test can
+// run it as an unprivileged user: file permissions mean nothing to root.
+//   ini_probe location <programDir>
+//   ini_probe loadsave <programDir> <cache size to save>
+#include "IniFile.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TPrintedBoxes : public IMessageBoxes {
+public:
+    void Show(const TMessage& m) override
+    {
+        std::printf("Message=%s|%s|%s|%s\n", m.Owner == TMessageOwner::MainWindow ? "main" : "none",
+                    m.Caption.c_str(), m.Text.c_str(),
+                    m.Icon == TMessageIcon::Warning ? "warning" : "none");
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "location") {
+        const TIniLocation location = IniFileLocation(args[1]);
+        std::printf("Path=%s\nPortable=%d\n", location.Path.c_str(), location.Portable ? 1 : 0);
+        return 0;
+    }
+    if (args.size() == 3 && args[0] == "loadsave") {
+        TAppState state;
+        TRecentParameters recent;
+        TPrintedBoxes boxes;
+        state.ProgramDir = args[1];
+        LoadIniFile(state, recent, boxes);
+        std::printf("PlayerPath=%s\nMovieDir=%s\nCacheSize=%d\nSaveRecent=%d\nIniUsable=%d\n",
+                    state.PlayerPath.c_str(), state.MovieDir.c_str(), state.CacheSize,
+                    state.SaveRecent, state.IniUsable ? 1 : 0);
+        state.CacheSize = std::stoi(args[2]);
+        SaveIniFile(state, recent);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: ini_probe location <dir> | loadsave <dir> <cache>\n");
+    return 2;
+}

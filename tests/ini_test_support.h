@@ -1,0 +1,95 @@
+#pragma once
+
+// Temporary folders, whole-file reads and writes, and the probe that runs the settings file
+// code as an unprivileged user, for the settings file tests.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+inline std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A folder under /tmp that the probe's user may write to; removed with all it holds.
+class TTempDir {
+public:
+    TTempDir()
+    {
+        char pattern[] = "/tmp/kadrix-ini-XXXXXX";
+        if (mkdtemp(pattern))
+            path = pattern;
+        fs::permissions(path, fs::perms::all);
+    }
+    ~TTempDir()
+    {
+        std::error_code ignored;
+        for (const auto& entry : fs::recursive_directory_iterator(path, ignored))
+            if (entry.is_directory(ignored))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path, ignored);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    const fs::path& Path() const { return path; }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+
+private:
+    fs::path path;
+};
+
+struct TProbeEnvironment {
+    std::string Home;
+    std::optional<std::string> ConfigHome;
+    std::string Path;
+};
+
+// Runs ini_probe with args, as nobody when we are root (as ourselves otherwise), and returns
+// what it printed.
+inline std::string RunProbe(const QStringList& args, const TProbeEnvironment& env)
+{
+    QStringList argv;
+    QString program = QStringLiteral(INI_PROBE);
+    if (geteuid() == 0) {
+        argv << QStringLiteral("--reuid=nobody") << QStringLiteral("--regid=nogroup")
+             << QStringLiteral("--clear-groups") << program;
+        program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    }
+    argv << args;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(env.Home));
+    environment.insert(QStringLiteral("PATH"), QString::fromStdString(env.Path));
+    if (env.ConfigHome)
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(*env.ConfigHome));
+    else
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(program, argv);
+    EXPECT_TRUE(probe.waitForFinished(60000)) << "ini_probe did not finish";
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    return probe.readAllStandardOutput().toStdString();
+}
