@@ -79,7 +79,7 @@ void SetUpFixedDialog(QDialog& dialog, const QString& caption, int width, int he
 void CentreOnScreen(QWidget& window)
 {
     const QScreen* screen = window.parentWidget() ? window.parentWidget()->screen() : window.screen();
-    QRect frame(QPoint(0, 0), window.size());
+    QRect frame(QPoint(0, 0), window.frameGeometry().size());
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
 }

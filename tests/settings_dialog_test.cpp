@@ -1,0 +1,392 @@
+// The settings dialog driven as a user does: what it shows, what OK stores, and its keys.
+#include "SpinEdit.h"
+#include "Unit2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Answers the player dialog without a screen and remembers what it was asked.
+class TRecordingFileDialogs final : public IFileDialogs {
+public:
+    bool Execute(TOpenDialog& dialog, QWidget*) override
+    {
+        Asked.push_back(dialog);
+        if (!Answer.empty())
+            dialog.FileName = Answer;
+        return !Answer.empty();
+    }
+
+    std::string Answer;
+    std::vector<TOpenDialog> Asked;
+};
+
+// The object name of the control that has the focus (the spin edit's inner field counts as it).
+QString FocusedControl()
+{
+    QWidget* widget = QApplication::focusWidget();
+    while (widget && widget->objectName().isEmpty())
+        widget = widget->parentWidget();
+    return widget ? widget->objectName() : QString();
+}
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+    SettingsDialogTest()
+        : dialog(state, fileDialogs, [this](const std::string& movieDir) { pointed.push_back(movieDir); })
+    {
+        state.PlayerPath = "/opt/mplayer/mplayer";
+        state.MovieDir = "/srv/movies";
+        state.CacheSize = 4000;
+        state.SaveRecent = 1;
+    }
+
+    void Show()
+    {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    QWidget* Control(const char* name) { return dialog.findChild<QWidget*>(QString::fromLatin1(name)); }
+
+    void TypeIntoSpinEdit(const QString& text)
+    {
+        dialog.SpinEdit1->setFocus(Qt::TabFocusReason);
+        dialog.SpinEdit1->Edit()->selectAll();
+        QTest::keyClicks(dialog.SpinEdit1->Edit(), text);
+    }
+
+    TAppState state;
+    TRecordingFileDialogs fileDialogs;
+    std::vector<std::string> pointed;
+    Tsettings dialog;
+};
+
+TEST_F(SettingsDialogTest, LaidOutAsDesigned)
+{
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("settings"));
+    EXPECT_EQ(dialog.minimumSize(), QSize(536, 231));
+    EXPECT_EQ(dialog.maximumSize(), QSize(536, 231));
+    EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(dialog.OKBtn->isDefault());
+
+    const struct {
+        const char* name;
+        QRect geometry;
+        const char* caption;
+    } rows[] = {
+        {"Bevel1", {8, 8, 521, 177}, nullptr},
+        {"Edit1", {112, 24, 313, 21}, nullptr},
+        {"Button1", {440, 24, 75, 25}, "Select"},
+        {"Edit2", {112, 64, 313, 21}, nullptr},
+        {"Button2", {440, 64, 75, 25}, "Select"},
+        {"SpinEdit1", {112, 104, 65, 22}, nullptr},
+        {"CheckBox1", {112, 152, 305, 17}, "save recently used parameters and restore after startup"},
+        {"OKBtn", {191, 196, 75, 25}, "OK"},
+        {"CancelBtn", {271, 196, 75, 25}, "Cancel"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget* control = Control(row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), row.geometry);
+        if (row.caption) {
+            EXPECT_EQ(qobject_cast<QAbstractButton*>(control)->text(), QString::fromLatin1(row.caption));
+        }
+    }
+
+    const struct {
+        const char* name;
+        QPoint position;
+        const char* caption;
+    } labels[] = {
+        {"Label1", {24, 28}, "mplayer location:"},
+        {"Label2", {29, 68}, "movie directory:"},
+        {"Label3", {28, 108}, "cache size (kB):"},
+    };
+    for (const auto& row : labels) {
+        SCOPED_TRACE(row.name);
+        auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(row.name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pos(), row.position);
+        EXPECT_EQ(label->text(), QString::fromLatin1(row.caption));
+    }
+}
+
+TEST_F(SettingsDialogTest, NoCaptionIsClippedOrRunsIntoItsNeighbour)
+{
+    for (QLabel* label : {dialog.Label1, dialog.Label2, dialog.Label3}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_LT(label->geometry().right(), dialog.Edit1->x());
+    }
+    EXPECT_LE(dialog.CheckBox1->sizeHint().width(), dialog.CheckBox1->width());
+    for (QPushButton* button : {dialog.Button1, dialog.Button2, dialog.OKBtn, dialog.CancelBtn}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 8);
+    }
+}
+
+TEST_F(SettingsDialogTest, ShowsDesignTextsUntilFirstShownThenTheState)
+{
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("Edit1"));
+    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("Edit2"));
+
+    state.CacheSize = 50000;
+    state.SaveRecent = 2;
+    Show();
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("/opt/mplayer/mplayer"));
+    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("/srv/movies"));
+    EXPECT_EQ(dialog.OpenDialog1.InitialDir, "/opt/mplayer/mplayer");
+    EXPECT_EQ(dialog.SpinEdit1->Text(), QStringLiteral("20000"));
+    EXPECT_FALSE(dialog.CheckBox1->isChecked());
+}
+
+TEST_F(SettingsDialogTest, OkStoresTheFourValuesAndPointsTheMainDialogs)
+{
+    Show();
+    dialog.Edit1->setText(QStringLiteral("/usr/bin/mplayer"));
+    dialog.Edit2->setText(QStringLiteral("/home/films"));
+    TypeIntoSpinEdit(QStringLiteral("2500"));
+    dialog.CheckBox1->setChecked(false);
+    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(state.PlayerPath, "/usr/bin/mplayer");
+    EXPECT_EQ(state.MovieDir, "/home/films");
+    EXPECT_EQ(state.CacheSize, 2500);
+    EXPECT_EQ(state.SaveRecent, 0);
+    EXPECT_EQ(pointed, std::vector<std::string>{"/home/films"});
+}
+
+TEST_F(SettingsDialogTest, OkWritesBackOutOfRangeFileValuesAsShown)
+{
+    const struct {
+        const char* name;
+        std::int32_t cacheSize;
+        std::int32_t saveRecent;
+        std::int32_t storedCacheSize;
+        std::int32_t storedSaveRecent;
+    } rows[] = {
+        {"cache size above the range", 50000, 1, 20000, 1},
+        {"cache size below the range", 5, 1, 100, 1},
+        {"save-recent of 2", 1000, 2, 1000, 0},
+        {"save-recent of -1", 1000, -1, 1000, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        state.CacheSize = row.cacheSize;
+        state.SaveRecent = row.saveRecent;
+        Show();
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        ASSERT_FALSE(dialog.isVisible());
+        EXPECT_EQ(state.CacheSize, row.storedCacheSize);
+        EXPECT_EQ(state.SaveRecent, row.storedSaveRecent);
+    }
+}
+
+TEST_F(SettingsDialogTest, EnterStoresTheCacheSizeAsTypedAndAClickStoresItClamped)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        bool pasted;
+        bool byEnter;
+        std::int32_t stored;
+    } rows[] = {
+        {"50 and Enter", "50", false, true, 50},
+        {"50 and a click", "50", false, false, 100},
+        {"50000 and Enter", "50000", false, true, 50000},
+        {"50000 and a click", "50000", false, false, 20000},
+        {"-5 and Enter", "-5", false, true, -5},
+        {"pasted hexadecimal and Enter", "$3E8", true, true, 1000},
+        {"pasted letters and Enter", "abc", true, true, 100},
+        {"pasted letters and a click", "abc", true, false, 100},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Show();
+        if (row.pasted) {
+            dialog.SpinEdit1->setFocus(Qt::TabFocusReason);
+            dialog.SpinEdit1->Edit()->setText(QString::fromLatin1(row.text));
+        } else {
+            TypeIntoSpinEdit(QString::fromLatin1(row.text));
+        }
+        ASSERT_EQ(dialog.SpinEdit1->Text(), QString::fromLatin1(row.text));
+        if (row.byEnter)
+            QTest::keyClick(dialog.SpinEdit1->Edit(), Qt::Key_Return);
+        else
+            QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        ASSERT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(state.CacheSize, row.stored);
+    }
+}
+
+TEST_F(SettingsDialogTest, EnterClicksOkUnlessAButtonHasTheFocus)
+{
+    const struct {
+        const char* name;
+        const char* control;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool visibleAfter;
+        QDialog::DialogCode result;
+        std::size_t fileDialogsRun;
+    } rows[] = {
+        {"in the player path", "Edit1", Qt::Key_Return, Qt::NoModifier, false, QDialog::Accepted, 0},
+        {"keypad Enter in the player path", "Edit1", Qt::Key_Enter, Qt::KeypadModifier, false, QDialog::Accepted, 0},
+        {"in the movie folder", "Edit2", Qt::Key_Return, Qt::NoModifier, false, QDialog::Accepted, 0},
+        {"on the check box", "CheckBox1", Qt::Key_Return, Qt::NoModifier, false, QDialog::Accepted, 0},
+        {"on OK", "OKBtn", Qt::Key_Return, Qt::NoModifier, false, QDialog::Accepted, 0},
+        {"on Cancel", "CancelBtn", Qt::Key_Return, Qt::NoModifier, false, QDialog::Rejected, 0},
+        {"on the player Select", "Button1", Qt::Key_Return, Qt::NoModifier, true, QDialog::Rejected, 1},
+        {"on the folder Select", "Button2", Qt::Key_Return, Qt::NoModifier, true, QDialog::Rejected, 0},
+        {"with Shift", "Edit1", Qt::Key_Return, Qt::ShiftModifier, true, QDialog::Rejected, 0},
+        {"with Ctrl", "Edit1", Qt::Key_Return, Qt::ControlModifier, true, QDialog::Rejected, 0},
+        {"with Alt", "Edit1", Qt::Key_Return, Qt::AltModifier, true, QDialog::Rejected, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fileDialogs.Asked.clear();
+        state.CacheSize = 4000;
+        Show();
+        dialog.setResult(QDialog::Rejected);
+        dialog.SpinEdit1->Edit()->setText(QStringLiteral("3000"));
+        QWidget* control = Control(row.control);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(FocusedControl(), QString::fromLatin1(row.control));
+        QTest::keyClick(QApplication::focusWidget(), row.key, row.modifiers);
+        EXPECT_EQ(dialog.isVisible(), row.visibleAfter);
+        EXPECT_EQ(dialog.result(), row.result);
+        EXPECT_EQ(state.CacheSize, row.result == QDialog::Accepted ? 3000 : 4000);
+        EXPECT_EQ(fileDialogs.Asked.size(), row.fileDialogsRun);
+        dialog.reject();
+    }
+}
+
+TEST_F(SettingsDialogTest, EscapeCancelsFromEveryControlButNotWithAModifier)
+{
+    const char* controls[] = {"Edit1", "Button1", "Edit2", "Button2", "SpinEdit1", "CheckBox1", "OKBtn", "CancelBtn"};
+    for (const char* name : controls) {
+        SCOPED_TRACE(name);
+        for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            Show();
+            Control(name)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, modifier);
+            EXPECT_TRUE(dialog.isVisible()) << "modifier " << modifier;
+        }
+        dialog.Edit1->setText(QStringLiteral("/elsewhere/mplayer"));
+        Control(name)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(state.PlayerPath, "/opt/mplayer/mplayer");
+    }
+}
+
+TEST_F(SettingsDialogTest, ClosingWithoutOkStoresNothingAndTheNextShowingReloads)
+{
+    const struct {
+        const char* name;
+        std::function<void(Tsettings&)> close;
+    } rows[] = {
+        {"Cancel button", [](Tsettings& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); }},
+        {"Escape", [](Tsettings& d) { QTest::keyClick(d.Edit2, Qt::Key_Escape); }},
+        {"close box", [](Tsettings& d) { d.close(); }},
+    };
+    const TAppState before = state;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Show();
+        dialog.Edit1->setText(QStringLiteral("/usr/bin/mplayer"));
+        dialog.Edit2->setText(QStringLiteral("/home/films"));
+        dialog.SpinEdit1->SetValue(700);
+        dialog.CheckBox1->setChecked(false);
+        row.close(dialog);
+        ASSERT_FALSE(dialog.isVisible());
+        EXPECT_EQ(state.PlayerPath, before.PlayerPath);
+        EXPECT_EQ(state.MovieDir, before.MovieDir);
+        EXPECT_EQ(state.CacheSize, before.CacheSize);
+        EXPECT_EQ(state.SaveRecent, before.SaveRecent);
+        EXPECT_TRUE(pointed.empty());
+
+        Show();
+        EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("/opt/mplayer/mplayer"));
+        EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("/srv/movies"));
+        EXPECT_EQ(dialog.SpinEdit1->Text(), QStringLiteral("4000"));
+        EXPECT_TRUE(dialog.CheckBox1->isChecked());
+        dialog.reject();
+    }
+}
+
+TEST_F(SettingsDialogTest, PlayerSelectOffersExecutablesFromThePlayerAndTakesOnlyAConfirmedFile)
+{
+    Show();
+    dialog.Button1Click();
+    ASSERT_EQ(fileDialogs.Asked.size(), 1u);
+    EXPECT_EQ(fileDialogs.Asked[0].Filter, "executable (*.exe)|*.exe|all files (*.*)|*.*");
+    EXPECT_EQ(fileDialogs.Asked[0].InitialDir, "/opt/mplayer/mplayer");
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("/opt/mplayer/mplayer")) << "cancelled";
+
+    fileDialogs.Answer = "/usr/local/bin/mplayer";
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("/usr/local/bin/mplayer"));
+    EXPECT_EQ(state.PlayerPath, "/opt/mplayer/mplayer") << "stored only on OK";
+}
+
+TEST_F(SettingsDialogTest, TabOrderFollowsTheFields)
+{
+    Show();
+    ASSERT_EQ(FocusedControl(), QStringLiteral("Edit1"));
+    QStringList order;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << FocusedControl();
+    }
+    EXPECT_EQ(order.join(u' ').toStdString(),
+              "Button1 Edit2 Button2 SpinEdit1 CheckBox1 OKBtn CancelBtn Edit1");
+}
+
+TEST_F(SettingsDialogTest, FocusStartsInThePlayerPathThenReturnsWhereItWas)
+{
+    Show();
+    EXPECT_EQ(FocusedControl(), QStringLiteral("Edit1"));
+    dialog.SpinEdit1->setFocus(Qt::TabFocusReason);
+    dialog.reject();
+    Show();
+    EXPECT_EQ(FocusedControl(), QStringLiteral("SpinEdit1"));
+    dialog.CheckBox1->setFocus(Qt::TabFocusReason);
+    dialog.reject();
+    Show();
+    EXPECT_EQ(FocusedControl(), QStringLiteral("CheckBox1"));
+}
+
+TEST_F(SettingsDialogTest, CentredAtFirstShowingThenWhereItWasLeft)
+{
+    Show();
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_LE(std::abs(dialog.geometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(dialog.geometry().center().y() - screen.center().y()), 1);
+    dialog.move(40, 50);
+    const QPoint left = dialog.pos();
+    dialog.reject();
+    Show();
+    EXPECT_EQ(dialog.pos(), left);
+}
+
+} // namespace
