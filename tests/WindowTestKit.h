@@ -1,0 +1,88 @@
+#pragma once
+
+// Recording stand-ins for what the main window asks of the world, and a window built on them.
+#include "Unit1.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TLaunch {
+    std::string Target;
+    std::string Parameters;
+    bool operator==(const TLaunch&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TLaunch& launch)
+{
+    return out << "{" << launch.Target << " | " << launch.Parameters << "}";
+}
+
+struct TRecordingLauncher final : ILauncher {
+    void ShellOpen(const std::string& target, const std::string& parameters) override
+    {
+        Launches.push_back({target, parameters});
+    }
+    std::vector<TLaunch> Launches;
+};
+
+// Answers every dialog with Answer, or cancels it when there is none.
+struct TAnsweringFileDialogs final : IFileDialogs {
+    bool Execute(TOpenDialog& dialog, QWidget* parent) override
+    {
+        Asked.push_back(dialog);
+        Parents.push_back(parent);
+        if (!Answer)
+            return false;
+        dialog.FileName = *Answer;
+        return true;
+    }
+    std::optional<std::string> Answer;
+    std::vector<TOpenDialog> Asked;
+    std::vector<QWidget*> Parents;
+};
+
+struct TRecordingMessageBoxes final : IWindowMessageBoxes {
+    void SetMainWindow(QWidget* window) override { MainWindow = window; }
+    void Show(const TMessage& message) override
+    {
+        Shown.push_back(message);
+        MainWindowVisible.push_back(MainWindow && MainWindow->isVisible());
+    }
+    QWidget* MainWindow = nullptr;
+    std::vector<TMessage> Shown;
+    std::vector<bool> MainWindowVisible;
+};
+
+// A main window whose program folder is a fresh temporary one, with recording services; given
+// an ini text, kadrix.ini holds it before the window reads it.
+struct TWindowRig {
+    explicit TWindowRig(const std::vector<std::string>& arguments = {},
+                        const std::optional<std::string>& ini = std::nullopt)
+        : ExecutablePath(QFile::encodeName(ProgramDir.filePath(QStringLiteral("kadrix"))).toStdString())
+    {
+        if (ini) {
+            QFile file(ProgramDir.filePath(QStringLiteral("kadrix.ini")));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(ini->data(), static_cast<qint64>(ini->size()));
+        }
+        Window = std::make_unique<Tmain>(State, Launcher, FileDialogs, MessageBoxes, ExecutablePath, arguments);
+    }
+
+    std::string IniPath() const
+    {
+        return QFile::encodeName(ProgramDir.filePath(QStringLiteral("kadrix.ini"))).toStdString();
+    }
+
+    QTemporaryDir ProgramDir;
+    std::string ExecutablePath;
+    TAppState State;
+    TRecordingLauncher Launcher;
+    TAnsweringFileDialogs FileDialogs;
+    TRecordingMessageBoxes MessageBoxes;
+    std::unique_ptr<Tmain> Window;
+};

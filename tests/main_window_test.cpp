@@ -1,0 +1,642 @@
+// The main window driven as a user drives it: clicks, keys and drops, with recording services.
+#include "Os.h"
+#include "WindowTestKit.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kPlayer = "/opt/player/mplayer";
+
+std::string MovieArgs(const std::string& video, const std::string& subtitle = "")
+{
+    std::string args = "-cache 1000 -font \"" + SubtitleFontFile() + "\" -subcp cp1250 ";
+    if (!subtitle.empty())
+        args += "-sub \"" + subtitle + "\" ";
+    return args + "\"" + video + "\"";
+}
+
+std::string Bytes(const QString& s)
+{
+    return QFile::encodeName(s).toStdString();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { Rebuild(); }
+
+    // A fresh window with a known player, shown and ready for input.
+    void Rebuild()
+    {
+        rig = std::make_unique<TWindowRig>();
+        rig->State.PlayerPath = kPlayer;
+        window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    Tmain& window() { return *rig->Window; }
+    TAppState& state() { return rig->State; }
+    std::vector<TLaunch>& launches() { return rig->Launcher.Launches; }
+
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    std::unique_ptr<TWindowRig> rig;
+};
+
+// ---- layout --------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, ControlsSitWhereTheyBelongWithTheirCaptions)
+{
+    struct Row {
+        const char* name;
+        const char* parent;
+        QRect geometry; // an empty size means: the label's natural size
+        const char* caption;
+    };
+    const Row rows[] = {
+        {"Panel2", "main", {0, 0, 689, 337}, ""},
+        {"GroupBox1", "Panel2", {8, 4, 673, 193}, " Movie "},
+        {"Label1", "GroupBox1", {32, 27, 0, 0}, "Video file:"},
+        {"Edit1", "GroupBox1", {88, 24, 457, 21}, ""},
+        {"Button1", "GroupBox1", {568, 24, 81, 25}, "Load"},
+        {"Label2", "GroupBox1", {24, 63, 0, 0}, "Subtitle file:"},
+        {"Edit2", "GroupBox1", {88, 60, 457, 21}, ""},
+        {"Button2", "GroupBox1", {568, 60, 81, 25}, "Load"},
+        {"Label3", "GroupBox1", {24, 112, 0, 0}, "Additional parameters:"},
+        {"Edit4", "GroupBox1", {136, 108, 409, 21}, ""},
+        {"Button5", "GroupBox1", {568, 108, 81, 25}, "Help"},
+        {"CheckBox1", "GroupBox1", {24, 152, 73, 17}, "fullscreen"},
+        {"CheckBox2", "GroupBox1", {104, 152, 89, 17}, "always on top"},
+        {"CheckBox3", "GroupBox1", {203, 152, 97, 17}, "deinterlace"},
+        {"Panel1", "GroupBox1", {560, 144, 97, 41}, ""},
+        {"Button3", "Panel1", {8, 8, 81, 25}, "Play"},
+        {"GroupBox2", "Panel2", {8, 198, 673, 65}, " URL "},
+        {"Edit5", "GroupBox2", {24, 24, 521, 21}, ""},
+        {"Button6", "GroupBox2", {568, 24, 81, 25}, "Play"},
+        {"Edit3", "Panel2", {32, 288, 521, 21}, ""},
+        {"Button4", "Panel2", {576, 288, 81, 25}, "Settings"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* widget = window().findChild<QWidget*>(QString::fromLatin1(row.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), row.parent);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_EQ(label->pos(), row.geometry.topLeft());
+            EXPECT_EQ(label->size(), label->sizeHint());
+            EXPECT_EQ(label->text().toStdString(), row.caption);
+        } else {
+            EXPECT_EQ(widget->geometry(), row.geometry);
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            EXPECT_EQ(button->text().toStdString(), row.caption);
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            EXPECT_EQ(group->title().toStdString(), row.caption);
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            EXPECT_EQ(edit->text().toStdString(), "");
+        }
+    }
+}
+
+TEST_F(MainWindowTest, WindowIsFixedWithoutMaximiseBox)
+{
+    EXPECT_EQ(window().windowTitle().toStdString(), "kadrix");
+    EXPECT_EQ(window().size(), QSize(689, 337));
+    EXPECT_EQ(window().minimumSize(), QSize(689, 337));
+    EXPECT_EQ(window().maximumSize(), QSize(689, 337));
+    const Qt::WindowFlags flags = window().windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_EQ(window().font().pointSize(), 8);
+}
+
+// The positions are fixed, so a wider font would push a caption into its neighbour or cut it.
+TEST_F(MainWindowTest, NoCaptionIsClippedAndNoLabelOverlapsItsNeighbour)
+{
+    for (QLabel* label : window().findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QRect text(label->pos(), label->fontMetrics().boundingRect(label->text()).size());
+        EXPECT_TRUE(label->parentWidget()->contentsRect().contains(text));
+        for (QObject* object : label->parentWidget()->children()) {
+            auto* sibling = qobject_cast<QWidget*>(object);
+            if (!sibling || sibling == label)
+                continue;
+            SCOPED_TRACE(sibling->objectName().toStdString());
+            EXPECT_FALSE(label->geometry().intersects(sibling->geometry()));
+        }
+    }
+    for (QCheckBox* box : window().findChildren<QCheckBox*>()) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const QSize text = box->fontMetrics().size(Qt::TextShowMnemonic, box->text());
+        EXPECT_LE(text.width(), room.width());
+        EXPECT_LE(text.height(), room.height());
+    }
+    for (QPushButton* button : window().findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 12);
+    }
+}
+
+TEST_F(MainWindowTest, EditBoxesHoldAnyLengthAndTheCommandLineFieldIsReadOnlyGrey)
+{
+    const QString longPath = QStringLiteral("/m/") + QString(100000, u'x') + QStringLiteral(".avi");
+    for (QLineEdit* edit : window().findChildren<QLineEdit*>()) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setText(longPath);
+        EXPECT_EQ(edit->text(), longPath);
+    }
+    EXPECT_TRUE(window().Edit3->isReadOnly());
+    EXPECT_FALSE(window().Edit1->isReadOnly());
+    const QColor face = window().palette().color(QPalette::Button);
+    EXPECT_EQ(window().Edit3->palette().color(QPalette::Base), face);
+    EXPECT_NE(window().Edit1->palette().color(QPalette::Base), face);
+}
+
+TEST_F(MainWindowTest, FocusStartsInTheVideoFieldAndTabFollowsTheForm)
+{
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Edit1");
+
+    const std::vector<std::string> expected = {"Button1", "Edit2", "Button2", "Edit4", "Button5",
+                                               "CheckBox1", "CheckBox2", "CheckBox3", "Button3",
+                                               "Edit5", "Button6", "Edit3", "Button4", "Edit1"};
+    std::vector<std::string> visited;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+// ---- movie Play ----------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, MoviePlayStartsThePlayerWithEveryChoiceAndShowsTheString)
+{
+    Type(window().Edit1, QStringLiteral("/films/my film.avi"));
+    Type(window().Edit2, QStringLiteral("/films/my film.srt"));
+    Type(window().Edit4, QStringLiteral("-aspect 16:9"));
+    QTest::mouseClick(window().CheckBox1, Qt::LeftButton);
+    QTest::mouseClick(window().CheckBox2, Qt::LeftButton);
+    QTest::mouseClick(window().CheckBox3, Qt::LeftButton);
+    state().CacheSize = 4000;
+    state().SubtitleDropped = true;
+
+    QTest::mouseClick(window().Button3, Qt::LeftButton);
+
+    const std::string expected = "-fs -ontop -vf pp=lb -cache 4000 -aspect 16:9 -font \"" + SubtitleFontFile()
+                                 + "\" -subcp cp1250 -sub \"/films/my film.srt\" \"/films/my film.avi\"";
+    EXPECT_EQ(launches(), (std::vector<TLaunch>{{kPlayer, expected}}));
+    EXPECT_EQ(Bytes(window().Edit3->text()), expected);
+    EXPECT_EQ(state().CommandLine, expected);
+    EXPECT_EQ(state().VideoFile, "/films/my film.avi");
+    EXPECT_EQ(state().SubtitleFile, "/films/my film.srt");
+    EXPECT_FALSE(state().SubtitleDropped);
+
+    // Every Play starts another player.
+    QTest::mouseClick(window().Button3, Qt::LeftButton);
+    EXPECT_EQ(launches().size(), 2u);
+}
+
+TEST_F(MainWindowTest, MoviePlayWithoutVideoOrPlayerDoesNothingAndKeepsTheShownString)
+{
+    struct Row {
+        const char* name;
+        QString video;
+        std::string player;
+    };
+    const Row rows[] = {
+        {"no player path", QStringLiteral("/films/a.avi"), ""},
+        {"no video", QString(), kPlayer},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rebuild();
+        Type(window().Edit1, QStringLiteral("/films/earlier.avi"));
+        QTest::mouseClick(window().Button3, Qt::LeftButton);
+        const QString shown = window().Edit3->text();
+        ASSERT_FALSE(shown.isEmpty());
+        launches().clear();
+
+        state().PlayerPath = row.player;
+        state().SubtitleDropped = true;
+        Type(window().Edit1, row.video);
+        Type(window().Edit2, QStringLiteral("/films/b.srt"));
+        QTest::mouseClick(window().Button3, Qt::LeftButton);
+
+        EXPECT_TRUE(launches().empty());
+        EXPECT_EQ(window().Edit3->text(), shown);
+        EXPECT_EQ(state().CommandLine, "");
+        EXPECT_EQ(state().VideoFile, Bytes(row.video));
+        EXPECT_EQ(state().SubtitleFile, "/films/b.srt");
+        EXPECT_FALSE(state().SubtitleDropped);
+    }
+}
+
+// ---- the Enter key -------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, EnterPlaysFromTheFieldItWasPressedIn)
+{
+    enum class Plays { Movie, Url, Nothing };
+    struct Row {
+        const char* name;
+        QLineEdit* Tmain::*edit;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        Plays plays;
+    };
+    const Row rows[] = {
+        {"Return in the video field", &Tmain::Edit1, Qt::Key_Return, Qt::NoModifier, Plays::Movie},
+        {"Return in the subtitle field", &Tmain::Edit2, Qt::Key_Return, Qt::NoModifier, Plays::Movie},
+        {"Return in the parameters field", &Tmain::Edit4, Qt::Key_Return, Qt::NoModifier, Plays::Movie},
+        {"keypad Enter in the video field", &Tmain::Edit1, Qt::Key_Enter, Qt::KeypadModifier, Plays::Movie},
+        {"Shift+Return", &Tmain::Edit2, Qt::Key_Return, Qt::ShiftModifier, Plays::Movie},
+        {"Ctrl+Return", &Tmain::Edit1, Qt::Key_Return, Qt::ControlModifier, Plays::Movie},
+        {"Alt+Return", &Tmain::Edit4, Qt::Key_Return, Qt::AltModifier, Plays::Movie},
+        {"Return in the URL field", &Tmain::Edit5, Qt::Key_Return, Qt::NoModifier, Plays::Url},
+        {"Ctrl+Enter in the URL field", &Tmain::Edit5, Qt::Key_Enter, Qt::ControlModifier, Plays::Url},
+        {"Return in the command-line field", &Tmain::Edit3, Qt::Key_Return, Qt::NoModifier, Plays::Nothing},
+        {"another key in the video field", &Tmain::Edit1, Qt::Key_Space, Qt::NoModifier, Plays::Nothing},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rebuild();
+        window().Edit1->setText(QStringLiteral("/films/a.avi"));
+        window().Edit5->setText(QStringLiteral("http://radio/x"));
+        window().Edit3->setText(QStringLiteral("before"));
+
+        QTest::keyClick(window().*row.edit, row.key, row.modifiers);
+
+        switch (row.plays) {
+        case Plays::Movie:
+            EXPECT_EQ(launches(), (std::vector<TLaunch>{{kPlayer, MovieArgs("/films/a.avi")}}));
+            break;
+        case Plays::Url:
+            EXPECT_EQ(launches(), (std::vector<TLaunch>{{kPlayer, "-cache 1000 http://radio/x"}}));
+            break;
+        case Plays::Nothing:
+            EXPECT_TRUE(launches().empty());
+            EXPECT_EQ(window().Edit3->text().toStdString(), "before");
+            break;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, EnterIsPassedOnAndEveryRepeatPlaysAgain)
+{
+    window().Edit1->setText(QStringLiteral("/films/a.avi"));
+    QSignalSpy returnPressed(window().Edit1, &QLineEdit::returnPressed);
+
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(window().Edit1, &first);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(window().Edit1, &repeat);
+    }
+
+    EXPECT_EQ(launches().size(), 4u);
+    EXPECT_EQ(returnPressed.count(), 4);
+}
+
+TEST_F(MainWindowTest, EnterOnAFocusedButtonClicksIt)
+{
+    QTest::keyClick(window().Button5, Qt::Key_Return);
+    EXPECT_EQ(launches(), (std::vector<TLaunch>{{"\"/opt/player/man_page.html\"", ""}}));
+}
+
+// ---- URL Play and Help ---------------------------------------------------------------------
+
+TEST_F(MainWindowTest, UrlPlayPassesTheUrlAsTypedWithTheCacheSize)
+{
+    state().CacheSize = 250;
+    state().SubtitleDropped = true;
+    Type(window().Edit5, QStringLiteral("http://radio/a b"));
+    QTest::mouseClick(window().Button6, Qt::LeftButton);
+
+    EXPECT_EQ(launches(), (std::vector<TLaunch>{{kPlayer, "-cache 250 http://radio/a b"}}));
+    EXPECT_EQ(window().Edit3->text().toStdString(), "-cache 250 http://radio/a b");
+    EXPECT_EQ(state().CommandLine, "-cache 250 http://radio/a b");
+    EXPECT_TRUE(state().SubtitleDropped);
+}
+
+TEST_F(MainWindowTest, UrlPlayWithAnEmptyUrlClearsTheStringButKeepsItShown)
+{
+    Type(window().Edit5, QStringLiteral("http://radio/a"));
+    QTest::mouseClick(window().Button6, Qt::LeftButton);
+    launches().clear();
+
+    window().Edit5->clear();
+    QTest::mouseClick(window().Button6, Qt::LeftButton);
+
+    EXPECT_TRUE(launches().empty());
+    EXPECT_EQ(state().CommandLine, "");
+    EXPECT_EQ(window().Edit3->text().toStdString(), "-cache 1000 http://radio/a");
+}
+
+TEST_F(MainWindowTest, UrlPlayWithoutPlayerShowsTheStringAndStartsNothing)
+{
+    state().PlayerPath.clear();
+    Type(window().Edit5, QStringLiteral("http://radio/a"));
+    QTest::mouseClick(window().Button6, Qt::LeftButton);
+
+    EXPECT_TRUE(launches().empty());
+    EXPECT_EQ(window().Edit3->text().toStdString(), "-cache 1000 http://radio/a");
+    EXPECT_EQ(state().CommandLine, "-cache 1000 http://radio/a");
+}
+
+TEST_F(MainWindowTest, HelpOpensTheManualBesideThePlayer)
+{
+    QTest::mouseClick(window().Button5, Qt::LeftButton);
+    state().PlayerPath.clear();
+    QTest::mouseClick(window().Button5, Qt::LeftButton);
+
+    EXPECT_EQ(launches(), (std::vector<TLaunch>{{"\"/opt/player/man_page.html\"", ""},
+                                                {"\"/man_page.html\"", ""}}));
+}
+
+// ---- Load buttons --------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, LoadingAVideoFillsItsFieldAndStartsTheSubtitleDialogBesideIt)
+{
+    state().MovieDir = "/films";
+    window().OpenDialog1.InitialDir = "/films";
+    window().OpenDialog2.InitialDir = "/films";
+    rig->FileDialogs.Answer = "/films/new/my film.avi";
+
+    QTest::mouseClick(window().Button1, Qt::LeftButton);
+
+    ASSERT_EQ(rig->FileDialogs.Asked.size(), 1u);
+    const TOpenDialog& asked = rig->FileDialogs.Asked[0];
+    EXPECT_EQ(asked.Filter, "supported files|*.avi;*.mpg;*.mpeg;*.mov;*.m2v;*.wmv;*.asf;*.rm;*.mkv;*.vob;*.avs"
+                            "|all files (*.*)|*.*");
+    EXPECT_EQ(asked.InitialDir, "/films");
+    EXPECT_EQ(rig->FileDialogs.Parents[0], &window());
+    EXPECT_EQ(window().Edit1->text().toStdString(), "/films/new/my film.avi");
+    EXPECT_EQ(window().OpenDialog1.FileName, "/films/new/my film.avi");
+
+    rig->FileDialogs.Answer = "/subs/my film.srt";
+    QTest::mouseClick(window().Button2, Qt::LeftButton);
+
+    ASSERT_EQ(rig->FileDialogs.Asked.size(), 2u);
+    EXPECT_EQ(rig->FileDialogs.Asked[1].Filter, "subtitles (*.sub;*.txt;*.srt)|*.sub;*.txt;*.srt|all files (*.*)|*.*");
+    EXPECT_EQ(rig->FileDialogs.Asked[1].InitialDir, "/films/new/my film.avi");
+    EXPECT_EQ(window().Edit2->text().toStdString(), "/subs/my film.srt");
+    EXPECT_EQ(window().Edit1->text().toStdString(), "/films/new/my film.avi");
+    EXPECT_FALSE(state().SubtitleDropped);
+    EXPECT_TRUE(launches().empty());
+}
+
+TEST_F(MainWindowTest, CancellingALoadDialogChangesNothing)
+{
+    window().Edit1->setText(QStringLiteral("/films/a.avi"));
+    window().Edit2->setText(QStringLiteral("/films/a.srt"));
+    window().OpenDialog2.InitialDir = "/films";
+    rig->FileDialogs.Answer.reset();
+
+    QTest::mouseClick(window().Button1, Qt::LeftButton);
+    QTest::mouseClick(window().Button2, Qt::LeftButton);
+
+    EXPECT_EQ(rig->FileDialogs.Asked.size(), 2u);
+    EXPECT_EQ(window().Edit1->text().toStdString(), "/films/a.avi");
+    EXPECT_EQ(window().Edit2->text().toStdString(), "/films/a.srt");
+    EXPECT_EQ(window().OpenDialog2.InitialDir, "/films");
+}
+
+// ---- Settings ------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, SettingsShowsItsDialogModallyOnceThereIsOne)
+{
+    QTest::mouseClick(window().Button4, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    QDialog dialog(&window());
+    window().SetSettingsDialog(&dialog);
+    QWidget* modal = nullptr;
+    QTimer::singleShot(0, [&] {
+        modal = QApplication::activeModalWidget();
+        dialog.reject();
+    });
+    QTest::mouseClick(window().Button4, Qt::LeftButton);
+
+    EXPECT_EQ(modal, &dialog);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// ---- dropped files -------------------------------------------------------------------------
+
+using TDrop = std::vector<QString>;
+
+// Drops as the desktop does: onto the window's surface at pos, entering first.
+bool DropOnto(Tmain& window, const TDrop& files, QPoint pos = {300, 250})
+{
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    QMimeData mime;
+    mime.setUrls(urls);
+    QWindow* surface = window.windowHandle();
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &enter);
+    if (!enter.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(surface, &leave);
+        return false;
+    }
+    QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainWindowTest, DroppedFilesFillTheFieldsAndPlay)
+{
+    const QString longPath = QStringLiteral("/films/") + QString(300, u'l') + QStringLiteral(".avi");
+    struct Row {
+        const char* name;
+        std::vector<TDrop> drops;
+        QString edit1;
+        QString edit2;
+        bool plays;
+        bool subtitleDroppedAfter;
+    };
+    // Before each row the fields hold a typed video and subtitle.
+    const Row rows[] = {
+        {"one subtitle", {{"/d/s.srt"}}, "/old/v.avi", "/d/s.srt", false, true},
+        {"one video", {{"/d/v.avi"}}, "/d/v.avi", "", true, false},
+        {"one video after a lone subtitle", {{"/d/s.sub"}, {"/d/v.avi"}}, "/d/v.avi", "/d/s.sub", true, false},
+        {"a video and a subtitle", {{"/d/v.avi", "/d/s.sub"}}, "/d/v.avi", "/d/s.sub", true, false},
+        {"a subtitle and a video", {{"/d/s.txt", "/d/v.avi"}}, "/d/v.avi", "/d/s.txt", true, false},
+        {"two videos", {{"/d/a.avi", "/d/b.mkv"}}, "/d/b.mkv", "/old/s.srt", true, false},
+        {"two subtitles", {{"/d/a.srt", "/d/b.sub"}}, "/old/v.avi", "/d/b.sub", true, false},
+        {"three files", {{"/d/v.avi", "/d/s.srt", "/d/w.avi"}}, "/old/v.avi", "/old/s.srt", false, false},
+        {"an extension in capitals is a video", {{"/d/film.avi", "/d/film.SUB"}}, "/d/film.SUB", "/old/s.srt",
+         true, false},
+        {"a dot in a folder is no extension", {{"/d/sub.srt/film"}}, "/d/sub.srt/film", "", true, false},
+        {"a name without extension is a video", {{"/d/srt"}}, "/d/srt", "", true, false},
+        {"a long path is not cut", {{longPath}}, longPath, "", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rebuild();
+        window().Edit1->setText(QStringLiteral("/old/v.avi"));
+        window().Edit2->setText(QStringLiteral("/old/s.srt"));
+
+        for (const TDrop& drop : row.drops)
+            EXPECT_TRUE(DropOnto(window(), drop));
+
+        EXPECT_EQ(window().Edit1->text(), row.edit1);
+        EXPECT_EQ(window().Edit2->text(), row.edit2);
+        if (row.plays) {
+            EXPECT_EQ(launches(), (std::vector<TLaunch>{{kPlayer, MovieArgs(Bytes(row.edit1), Bytes(row.edit2))}}));
+        } else {
+            EXPECT_TRUE(launches().empty());
+        }
+        EXPECT_EQ(state().SubtitleDropped, row.subtitleDroppedAfter);
+    }
+}
+
+TEST_F(MainWindowTest, TwoDroppedSubtitlesWithoutVideoPlayNothing)
+{
+    EXPECT_TRUE(DropOnto(window(), {"/d/a.srt", "/d/b.sub"}));
+    EXPECT_EQ(window().Edit2->text().toStdString(), "/d/b.sub");
+    EXPECT_TRUE(launches().empty());
+    EXPECT_FALSE(state().SubtitleDropped);
+}
+
+TEST_F(MainWindowTest, PlayForgetsADroppedSubtitleSoALaterLoneVideoEmptiesIt)
+{
+    EXPECT_TRUE(DropOnto(window(), {"/d/s.srt"}));
+    Type(window().Edit1, QStringLiteral("/d/typed.avi"));
+    QTest::mouseClick(window().Button3, Qt::LeftButton);
+    EXPECT_FALSE(state().SubtitleDropped);
+
+    EXPECT_TRUE(DropOnto(window(), {"/d/v.avi"}));
+    EXPECT_EQ(window().Edit2->text().toStdString(), "");
+    EXPECT_EQ(launches().back(), (TLaunch{kPlayer, MovieArgs("/d/v.avi")}));
+}
+
+TEST_F(MainWindowTest, FilesDroppedOnAnEditBoxGoToTheWindow)
+{
+    const QPoint onEdit1 = window().Edit1->mapTo(&window(), window().Edit1->rect().center());
+    EXPECT_TRUE(DropOnto(window(), {"/d/s.srt", "/d/v.avi"}, onEdit1));
+    EXPECT_EQ(window().Edit1->text().toStdString(), "/d/v.avi");
+    EXPECT_EQ(window().Edit2->text().toStdString(), "/d/s.srt");
+    EXPECT_EQ(launches().size(), 1u);
+}
+
+TEST_F(MainWindowTest, ADragOfAnythingButLocalFilesIsRefusedAndChangesNothing)
+{
+    struct Row {
+        const char* name;
+        QList<QUrl> urls;
+        QString text;
+    };
+    const Row rows[] = {
+        {"a web address", {QUrl(QStringLiteral("http://host/v.avi"))}, {}},
+        {"a local file and a web address",
+         {QUrl::fromLocalFile(QStringLiteral("/d/v.avi")), QUrl(QStringLiteral("http://host/s.srt"))}, {}},
+        {"plain text", {}, QStringLiteral("/d/v.avi")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rebuild();
+        window().Edit1->setText(QStringLiteral("/old/v.avi"));
+        QMimeData mime;
+        if (!row.urls.isEmpty())
+            mime.setUrls(row.urls);
+        if (!row.text.isEmpty())
+            mime.setText(row.text);
+
+        QDragEnterEvent enter({300, 250}, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        // Even a drop delivered regardless must be ignored.
+        QDropEvent drop({300, 250}, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window(), &drop);
+
+        EXPECT_FALSE(drop.isAccepted());
+        EXPECT_EQ(window().Edit1->text().toStdString(), "/old/v.avi");
+        EXPECT_EQ(window().Edit2->text().toStdString(), "");
+        EXPECT_TRUE(launches().empty());
+    }
+}
+
+// ---- the message boxes the program shows ---------------------------------------------------
+
+TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
+{
+    QWidget mainWindow;
+    TQtMessageBoxes boxes;
+    boxes.SetMainWindow(&mainWindow);
+    struct Row {
+        const char* name;
+        TMessage message;
+        QMessageBox::Icon icon;
+        QWidget* parent;
+    };
+    const Row rows[] = {
+        {"warning without owner",
+         {TMessageOwner::None, "Ini file error", "Could not create Ini file", TMessageIcon::Warning},
+         QMessageBox::Warning, nullptr},
+        {"plain box of the main window",
+         {TMessageOwner::MainWindow, "kadrix", "Couldn't locate mplayer. Please specify correct path on settings tab.",
+          TMessageIcon::None},
+         QMessageBox::NoIcon, &mainWindow},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        bool shown = false;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::Critical;
+        QWidget* parent = nullptr;
+        QMessageBox::StandardButtons buttons;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown = true;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            parent = box->parentWidget();
+            buttons = box->standardButtons();
+            box->accept();
+        });
+        boxes.Show(row.message);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(title.toStdString(), row.message.Caption);
+        EXPECT_EQ(text.toStdString(), row.message.Text);
+        EXPECT_EQ(icon, row.icon);
+        EXPECT_EQ(parent, row.parent);
+        EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+} // namespace
