@@ -169,7 +169,7 @@ TEST_F(SpinEditTest, HeldArrowRepeatsUntilReleased)
     spin->SetValue(1000);
     QTest::mousePress(spin->UpButton(), Qt::LeftButton);
     EXPECT_EQ(spin->Value(), 1100) << "the first step comes with the press";
-    QTRY_VERIFY_WITH_TIMEOUT(spin->Value() >= 1300, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return spin->Value() >= 1300; }, 10000));
     QTest::mouseRelease(spin->UpButton(), Qt::LeftButton);
     const std::int32_t released = spin->Value();
     QTest::qWait(250);

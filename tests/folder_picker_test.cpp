@@ -1,0 +1,431 @@
+// The movie folder picker over a desktop of our own, alone and shown from the settings dialog.
+#include "SpinEdit.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TNoFileDialogs final : public IFileDialogs {
+public:
+    bool Execute(TOpenDialog&, QWidget*) override
+    {
+        ++Runs;
+        return false;
+    }
+    int Runs = 0;
+};
+
+QString FocusedControl()
+{
+    QWidget* widget = QApplication::focusWidget();
+    while (widget && widget->objectName().isEmpty())
+        widget = widget->parentWidget();
+    return widget ? widget->objectName() : QString();
+}
+
+// Acts on the modal dialog once its exec() is running; rejects it if the action left it open,
+// so a failing test cannot hang in the dialog's loop.
+void OnNextModal(std::function<void(QDialog&)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal) {
+            ADD_FAILURE() << "no modal dialog is up";
+            return;
+        }
+        action(*modal);
+        if (modal->isVisible())
+            modal->reject();
+    });
+}
+
+bool NoModalLeft()
+{
+    return QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; });
+}
+
+// A home folder of its own, with a desktop holding two visible folders, a hidden one and a
+// file; the environment points the desktop lookup at it.
+class FolderPickerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        savedHome = qgetenv("HOME");
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        QDir root(home.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Other")));
+        desktop = home.filePath(QStringLiteral("Desktop"));
+
+        state.MovieDir = "/srv/movies";
+        settings = std::make_unique<Tsettings>(state, fileDialogs,
+                                               [this](const std::string& dir) { pointed.push_back(dir); });
+    }
+
+    void TearDown() override
+    {
+        picker.reset();
+        settings.reset();
+        qputenv("HOME", savedHome);
+        if (savedConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfig);
+        EXPECT_TRUE(NoModalLeft());
+    }
+
+    void MakeDesktop()
+    {
+        QDir root(home.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Desktop/Movies/Old")));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Desktop/Music")));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("Desktop/.hidden")));
+        QFile note(home.filePath(QStringLiteral("Desktop/notes.txt")));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    }
+
+    // Created as at start-up, then waits until the desktop's folders are listed.
+    void MakePicker()
+    {
+        picker = std::make_unique<Tsetdir>(*settings, settings.get());
+        settings->SetPicker(picker.get());
+        const auto folders = QDir(picker->TopFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Model()->rowCount(Top()) == folders; }));
+    }
+
+    QAbstractItemModel* Model() const { return picker->ShellTreeView1->model(); }
+    QModelIndex Top() const { return Model()->index(0, 0, picker->ShellTreeView1->rootIndex()); }
+
+    // The names of the nodes under parent, in the tree's order, comma-separated.
+    std::string Names(const QModelIndex& parent) const
+    {
+        QStringList names;
+        for (int row = 0; row < Model()->rowCount(parent); ++row)
+            names << Model()->index(row, 0, parent).data().toString();
+        return names.join(u',').toStdString();
+    }
+
+    QModelIndex Child(const QModelIndex& parent, const QString& name) const
+    {
+        for (int row = 0; row < Model()->rowCount(parent); ++row) {
+            const QModelIndex index = Model()->index(row, 0, parent);
+            if (index.data().toString() == name)
+                return index;
+        }
+        return {};
+    }
+
+    void ShowPicker()
+    {
+        picker->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(picker.get()));
+    }
+
+    void ShowSettings()
+    {
+        settings->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings.get()));
+    }
+
+    QTemporaryDir home;
+    QByteArray savedHome;
+    QByteArray savedConfig;
+    QString desktop;
+    TAppState state;
+    TNoFileDialogs fileDialogs;
+    std::vector<std::string> pointed;
+    std::unique_ptr<Tsettings> settings;
+    std::unique_ptr<Tsetdir> picker;
+};
+
+TEST_F(FolderPickerTest, LaidOutAsDesigned)
+{
+    MakeDesktop();
+    MakePicker();
+    EXPECT_EQ(picker->windowTitle(), QStringLiteral("movie directory"));
+    EXPECT_EQ(picker->minimumSize(), QSize(434, 243));
+    EXPECT_EQ(picker->maximumSize(), QSize(434, 243));
+    EXPECT_FALSE(picker->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(picker->OKBtn->isDefault());
+    const struct {
+        const char* name;
+        QRect geometry;
+        const char* caption;
+    } rows[] = {
+        {"ShellTreeView1", {10, 8, 416, 193}, nullptr},
+        {"OKBtn", {146, 212, 75, 25}, "OK"},
+        {"CancelBtn", {226, 212, 75, 25}, "Cancel"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* control = picker->findChild<QWidget*>(QString::fromLatin1(row.name));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), row.geometry);
+        if (row.caption) {
+            EXPECT_EQ(qobject_cast<QPushButton*>(control)->text(), QString::fromLatin1(row.caption));
+        }
+    }
+}
+
+TEST_F(FolderPickerTest, TreeHasTheDesktopAloneOnTopExpandedAndSelectedWithItsVisibleFolders)
+{
+    MakeDesktop();
+    MakePicker();
+    QTreeView* tree = picker->ShellTreeView1;
+    EXPECT_EQ(picker->TopFolder(), desktop);
+    EXPECT_EQ(Names(tree->rootIndex()), "Desktop");
+    EXPECT_TRUE(tree->isExpanded(Top()));
+    EXPECT_EQ(tree->currentIndex(), Top());
+    EXPECT_TRUE(tree->selectionModel()->isSelected(Top()));
+    // Listed as they come, then sorted by name from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Names(Top()) == "Movies,Music"; })) << Names(Top());
+
+    EXPECT_EQ(tree->indentation(), 19);
+    EXPECT_FALSE(tree->rootIsDecorated());
+    EXPECT_TRUE(tree->isHeaderHidden());
+    EXPECT_EQ(tree->header()->count() - tree->header()->hiddenSectionCount(), 1);
+}
+
+TEST_F(FolderPickerTest, WithoutADesktopFolderTheTopNodeIsHome)
+{
+    MakePicker();
+    EXPECT_EQ(picker->TopFolder(), home.path());
+    EXPECT_EQ(Names(picker->ShellTreeView1->rootIndex()), QDir(home.path()).dirName().toStdString());
+    EXPECT_EQ(Names(Top()), "Other");
+    picker->OKBtn->click();
+    EXPECT_EQ(settings->Edit2->text(), home.path());
+}
+
+TEST_F(FolderPickerTest, OkWritesTheSelectedFolderIntoTheMovieFieldOnly)
+{
+    MakeDesktop();
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+        QString written;
+    } rows[] = {
+        {"untouched", [] {}, desktop},
+        {"a desktop folder",
+         [this] { picker->ShellTreeView1->setCurrentIndex(Child(Top(), QStringLiteral("Music"))); },
+         desktop + QStringLiteral("/Music")},
+        {"a folder below that",
+         [this] {
+             const QModelIndex movies = Child(Top(), QStringLiteral("Movies"));
+             picker->ShellTreeView1->expand(movies);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return Child(movies, QStringLiteral("Old")).isValid(); }));
+             picker->ShellTreeView1->setCurrentIndex(Child(movies, QStringLiteral("Old")));
+         },
+         desktop + QStringLiteral("/Movies/Old")},
+        {"nothing", [this] { picker->ShellTreeView1->clearSelection(); }, QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakePicker();
+        settings->Edit2->setText(QStringLiteral("before"));
+        ShowPicker();
+        row.choose();
+        QTest::mouseClick(picker->OKBtn, Qt::LeftButton);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(picker->result(), QDialog::Accepted);
+        EXPECT_EQ(settings->Edit2->text(), row.written);
+        EXPECT_EQ(state.MovieDir, "/srv/movies");
+        EXPECT_TRUE(pointed.empty());
+    }
+}
+
+TEST_F(FolderPickerTest, CancelLeavesTheMovieField)
+{
+    MakeDesktop();
+    MakePicker();
+    const struct {
+        const char* name;
+        std::function<void(Tsetdir&)> close;
+    } rows[] = {
+        {"Cancel button", [](Tsetdir& p) { QTest::mouseClick(p.CancelBtn, Qt::LeftButton); }},
+        {"Escape in the tree", [](Tsetdir& p) { QTest::keyClick(p.ShellTreeView1, Qt::Key_Escape); }},
+        {"close box", [](Tsetdir& p) { p.close(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings->Edit2->setText(QStringLiteral("before"));
+        ShowPicker();
+        picker->ShellTreeView1->setCurrentIndex(Child(Top(), QStringLiteral("Music")));
+        row.close(*picker);
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_EQ(picker->result(), QDialog::Rejected);
+        EXPECT_EQ(settings->Edit2->text(), QStringLiteral("before"));
+    }
+}
+
+TEST_F(FolderPickerTest, FocusStartsOnOkAndTabGoesToCancelAndTheTree)
+{
+    MakeDesktop();
+    MakePicker();
+    ShowPicker();
+    EXPECT_EQ(FocusedControl(), QStringLiteral("OKBtn"));
+    QStringList order;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << FocusedControl();
+    }
+    EXPECT_EQ(order.join(u' ').toStdString(), "CancelBtn ShellTreeView1 OKBtn");
+
+    picker->ShellTreeView1->setFocus(Qt::TabFocusReason);
+    picker->reject();
+    ShowPicker();
+    EXPECT_EQ(FocusedControl(), QStringLiteral("ShellTreeView1"));
+}
+
+TEST_F(FolderPickerTest, EnterInTheTreeIsOk)
+{
+    MakeDesktop();
+    MakePicker();
+    ShowPicker();
+    picker->ShellTreeView1->setFocus(Qt::TabFocusReason);
+    picker->ShellTreeView1->setCurrentIndex(Child(Top(), QStringLiteral("Movies")));
+    QTest::keyClick(picker->ShellTreeView1, Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(picker->result(), QDialog::Accepted);
+    EXPECT_EQ(settings->Edit2->text(), desktop + QStringLiteral("/Movies"));
+}
+
+TEST_F(FolderPickerTest, KeepsItsSelectionBetweenShowings)
+{
+    MakeDesktop();
+    MakePicker();
+    ShowPicker();
+    picker->ShellTreeView1->setCurrentIndex(Child(Top(), QStringLiteral("Music")));
+    picker->reject();
+    ShowPicker();
+    QTest::mouseClick(picker->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(settings->Edit2->text(), desktop + QStringLiteral("/Music"));
+}
+
+TEST_F(FolderPickerTest, AFolderIsRenamedInPlaceButNotTheDesktop)
+{
+    MakeDesktop();
+    MakePicker();
+    ShowPicker();
+    QTreeView* tree = picker->ShellTreeView1;
+    EXPECT_FALSE(Model()->flags(Top()) & Qt::ItemIsEditable);
+
+    const QModelIndex music = Child(Top(), QStringLiteral("Music"));
+    tree->setFocus(Qt::TabFocusReason);
+    tree->setCurrentIndex(music);
+    QTest::keyClick(tree, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Songs"));
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    // The edit is committed from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QDir(desktop + QStringLiteral("/Songs")).exists(); }));
+    EXPECT_FALSE(QDir(desktop + QStringLiteral("/Music")).exists());
+    EXPECT_TRUE(picker->isVisible()) << "Enter ends the editing, not the dialog";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Child(Top(), QStringLiteral("Songs")).isValid(); }));
+}
+
+TEST_F(FolderPickerTest, SettingsCancelAfterPickingKeepsTheMovieFolder)
+{
+    MakeDesktop();
+    MakePicker();
+    ShowSettings();
+    OnNextModal([this](QDialog&) {
+        picker->ShellTreeView1->setCurrentIndex(Child(Top(), QStringLiteral("Movies")));
+        QTest::mouseClick(picker->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(settings->Button2, Qt::LeftButton);
+    ASSERT_TRUE(NoModalLeft());
+    EXPECT_EQ(settings->Edit2->text(), desktop + QStringLiteral("/Movies"));
+
+    QTest::mouseClick(settings->CancelBtn, Qt::LeftButton);
+    EXPECT_EQ(state.MovieDir, "/srv/movies");
+    EXPECT_TRUE(pointed.empty());
+    ShowSettings();
+    EXPECT_EQ(settings->Edit2->text(), QStringLiteral("/srv/movies"));
+}
+
+TEST_F(FolderPickerTest, SettingsOkAfterPickingStoresTheFolderAndPointsTheMainDialogs)
+{
+    MakeDesktop();
+    MakePicker();
+    ShowSettings();
+    OnNextModal([this](QDialog&) {
+        picker->ShellTreeView1->setCurrentIndex(Child(Top(), QStringLiteral("Movies")));
+        QTest::mouseClick(picker->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(settings->Button2, Qt::LeftButton);
+    ASSERT_TRUE(NoModalLeft());
+
+    QTest::mouseClick(settings->OKBtn, Qt::LeftButton);
+    const std::string movies = QFile::encodeName(desktop + QStringLiteral("/Movies")).toStdString();
+    EXPECT_EQ(state.MovieDir, movies);
+    EXPECT_EQ(pointed, std::vector<std::string>{movies});
+}
+
+// FormActivate's first step overwrites the player path, so counting the changes of that field,
+// with the state and the field made to differ, counts the runs.
+TEST_F(FolderPickerTest, SettingsLoadOncePerShowingAndNotWhenThePickerOrFileDialogCloses)
+{
+    MakeDesktop();
+    MakePicker();
+    int loads = 0;
+    QObject::connect(settings->Edit1, &QLineEdit::textChanged, [&loads] { ++loads; });
+
+    state.PlayerPath = "/opt/first/mplayer";
+    ShowSettings();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(settings->Edit1->text(), QStringLiteral("/opt/first/mplayer"));
+
+    settings->Edit1->setText(QStringLiteral("typed"));
+    loads = 0;
+    state.PlayerPath = "/opt/second/mplayer";
+
+    OnNextModal([](QDialog& modal) { modal.reject(); });
+    QTest::mouseClick(settings->Button2, Qt::LeftButton);
+    ASSERT_TRUE(NoModalLeft());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.get()));
+
+    QTest::mouseClick(settings->Button1, Qt::LeftButton);
+    EXPECT_EQ(fileDialogs.Runs, 1);
+
+    QWidget otherProgram;
+    otherProgram.show();
+    otherProgram.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&otherProgram));
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings.get()));
+
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(settings->Edit1->text(), QStringLiteral("typed"));
+
+    settings->reject();
+    ShowSettings();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(settings->Edit1->text(), QStringLiteral("/opt/second/mplayer"));
+}
+
+} // namespace
