@@ -59,11 +59,12 @@ struct TRecordingMessageBoxes final : IWindowMessageBoxes {
 };
 
 // A main window whose program folder is a fresh temporary one, with recording services; given
-// an ini text, kadrix.ini holds it before the window reads it.
+// an ini text, kadrix.ini holds it before the window reads it, and the state starts as given.
 struct TWindowRig {
     explicit TWindowRig(const std::vector<std::string>& arguments = {},
-                        const std::optional<std::string>& ini = std::nullopt)
-        : ExecutablePath(QFile::encodeName(ProgramDir.filePath(QStringLiteral("kadrix"))).toStdString())
+                        const std::optional<std::string>& ini = std::nullopt, const TAppState& initial = {})
+        : ExecutablePath(QFile::encodeName(ProgramDir.filePath(QStringLiteral("kadrix"))).toStdString()),
+          State(initial)
     {
         if (ini) {
             QFile file(ProgramDir.filePath(QStringLiteral("kadrix.ini")));

@@ -37,6 +37,12 @@ std::string Text(const QLineEdit* edit)
     return ToBytes(edit->text());
 }
 
+// The grey third state counts as not checked.
+int Checked(const QCheckBox* box)
+{
+    return box->checkState() == Qt::Checked ? 1 : 0;
+}
+
 // The start of a long value is what tells the user what it is, so it is what shows.
 void SetText(QLineEdit* edit, const std::string& text)
 {
@@ -240,9 +246,9 @@ void Tmain::FormDestroy()
     recent.Subtitle = Text(Edit2);
     recent.Extra = Text(Edit4);
     recent.Url = Text(Edit5);
-    recent.Fullscreen = CheckBox1->isChecked() ? 1 : 0;
-    recent.OnTop = CheckBox2->isChecked() ? 1 : 0;
-    recent.Deinterlace = CheckBox3->isChecked() ? 1 : 0;
+    recent.Fullscreen = Checked(CheckBox1);
+    recent.OnTop = Checked(CheckBox2);
+    recent.Deinterlace = Checked(CheckBox3);
     SaveIniFile(State, recent);
 }
 
@@ -277,9 +283,9 @@ void Tmain::Button3Click()
     TMoviePlayRequest request;
     request.Video = State.VideoFile;
     request.Subtitle = State.SubtitleFile;
-    request.Fullscreen = CheckBox1->isChecked();
-    request.OnTop = CheckBox2->isChecked();
-    request.Deinterlace = CheckBox3->isChecked();
+    request.Fullscreen = Checked(CheckBox1) == 1;
+    request.OnTop = Checked(CheckBox2) == 1;
+    request.Deinterlace = Checked(CheckBox3) == 1;
     request.Extra = Text(Edit4);
     request.CacheSize = State.CacheSize;
     request.FontFile = SubtitleFontFile();
