@@ -72,6 +72,8 @@ Tsetdir::Tsetdir(Tsettings& settings, QWidget* parent)
 
     // Filled once here; like the tree it stands for, it does not follow later changes on disk.
     Folders->setOption(QFileSystemModel::DontWatchForChanges);
+    // Falls back to the style's folder icon where the desktop has no icon theme.
+    Folders->setIconProvider(&Icons);
     Folders->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
     Folders->setReadOnly(false);
     Folders->setRootPath(Top);
@@ -105,6 +107,12 @@ Tsetdir::Tsetdir(Tsettings& settings, QWidget* parent)
         accept();
     });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tsetdir::~Tsetdir()
+{
+    // Before the icon provider it uses goes.
+    delete Folders;
 }
 
 void Tsetdir::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileIconProvider>
 #include <QString>
 
 class QFileSystemModel;
@@ -16,6 +17,7 @@ class Tsetdir final : public QDialog {
 
 public:
     explicit Tsetdir(Tsettings& settings, QWidget* parent = nullptr);
+    ~Tsetdir() override;
 
     void OKBtnClick();
 
@@ -32,6 +34,7 @@ protected:
 private:
     Tsettings& Settings;
     QString Top;
+    QFileIconProvider Icons;
     QFileSystemModel* Folders;
     QSortFilterProxyModel* Tree;
     bool ShownBefore = false;
