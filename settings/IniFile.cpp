@@ -114,6 +114,7 @@ public:
             out = 0;
             return true;
         }
+        // A longer number is cut after 32 characters, and the rest of it goes with its line.
         const char* start = pos;
         while (pos < end && !IsBlank(*pos) && pos - start < 32)
             ++pos;

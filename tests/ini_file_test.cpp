@@ -457,6 +457,24 @@ TEST_F(IniFileTest, SavedValuesLoadAgain)
     EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
 }
 
+// Readable or not is up to the user running it (see the permissions test); a folder in the
+// file's place cannot be read by anyone.
+TEST_F(IniFileTest, FileThatCannotBeReadIsLeftAlone)
+{
+    fs::create_directory(Ini());
+    WriteBytes(Ini() / "inside", "kept");
+    WriteBytes(dir.Path() / "mplayer", "");
+
+    Load();
+
+    EXPECT_EQ(Loaded(), Expand(TValues{"~/mplayer", "~", 1000, 1}));
+    EXPECT_FALSE(state.IniUsable);
+    EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
+    SaveIniFile(state, recent);
+    EXPECT_TRUE(fs::is_directory(Ini()));
+    EXPECT_EQ(ReadBytes(Ini() / "inside"), "kept");
+}
+
 TEST_F(IniFileTest, NoPathLengthLimit)
 {
     std::string programDir = dir.Path().string();
