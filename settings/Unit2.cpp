@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,24 @@
 #include <utility>
 
 namespace {
+
+// Enter with Shift, Ctrl or Alt held does nothing, on a focused button as in the dialog.
+class TModifiedEnterFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QString FromBytes(const std::string& s)
 {
@@ -58,6 +77,7 @@ QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& 
     button->setFocusPolicy(Qt::StrongFocus);
     // A focused button takes Enter itself instead of passing it to the default button.
     button->setAutoDefault(true);
+    button->installEventFilter(new TModifiedEnterFilter(button));
     return button;
 }
 

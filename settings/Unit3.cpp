@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
@@ -90,6 +91,7 @@ Tsetdir::Tsetdir(Tsettings& settings, QWidget* parent)
     ShellTreeView1->setRootIsDecorated(false);
     ShellTreeView1->setIndentation(19);
     ShellTreeView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    ShellTreeView1->viewport()->installEventFilter(this);
     const QModelIndex desktop = Tree->mapFromSource(Folders->index(Top));
     ShellTreeView1->expand(desktop);
     ShellTreeView1->setCurrentIndex(desktop);
@@ -113,6 +115,18 @@ Tsetdir::~Tsetdir()
 {
     // Before the icon provider it uses goes.
     delete Folders;
+}
+
+bool Tsetdir::eventFilter(QObject* watched, QEvent* event)
+{
+    // A right click is for a folder's menu, which this tree does not have; it must not move
+    // the selection that OK hands on.
+    if (watched == ShellTreeView1->viewport()
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseButtonDblClick)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void Tsetdir::showEvent(QShowEvent* event)

@@ -29,6 +29,7 @@ public:
     QPushButton* CancelBtn;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

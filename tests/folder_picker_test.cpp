@@ -311,6 +311,22 @@ TEST_F(FolderPickerTest, EnterInTheTreeIsOk)
     EXPECT_EQ(settings->Edit2->text(), desktop + QStringLiteral("/Movies"));
 }
 
+TEST_F(FolderPickerTest, ARightClickLeavesTheSelectionAndALeftClickMovesIt)
+{
+    MakeDesktop();
+    MakePicker();
+    ShowPicker();
+    QTreeView* tree = picker->ShellTreeView1;
+    const QPoint music = tree->visualRect(Child(Top(), QStringLiteral("Music"))).center();
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, music);
+    picker->OKBtnClick();
+    EXPECT_EQ(settings->Edit2->text(), desktop);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, music);
+    picker->OKBtnClick();
+    EXPECT_EQ(settings->Edit2->text(), desktop + QStringLiteral("/Music"));
+    picker->reject();
+}
+
 TEST_F(FolderPickerTest, KeepsItsSelectionBetweenShowings)
 {
     MakeDesktop();

@@ -173,6 +173,17 @@ TEST_F(SettingsDialogTest, OkStoresTheFourValuesAndPointsTheMainDialogs)
     EXPECT_EQ(pointed, std::vector<std::string>{"/home/films"});
 }
 
+TEST_F(SettingsDialogTest, LongPathsComeBackWhole)
+{
+    state.PlayerPath = "/opt/" + std::string(40000, 'p') + "/mplayer";
+    state.MovieDir = "/srv/" + std::string(70000, 'm');
+    const TAppState before = state;
+    Show();
+    QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(state.PlayerPath, before.PlayerPath);
+    EXPECT_EQ(state.MovieDir, before.MovieDir);
+}
+
 TEST_F(SettingsDialogTest, OkWritesBackOutOfRangeFileValuesAsShown)
 {
     const struct {
@@ -259,6 +270,9 @@ TEST_F(SettingsDialogTest, EnterClicksOkUnlessAButtonHasTheFocus)
         {"with Shift", "Edit1", Qt::Key_Return, Qt::ShiftModifier, true, QDialog::Rejected, 0},
         {"with Ctrl", "Edit1", Qt::Key_Return, Qt::ControlModifier, true, QDialog::Rejected, 0},
         {"with Alt", "Edit1", Qt::Key_Return, Qt::AltModifier, true, QDialog::Rejected, 0},
+        {"with Shift on OK", "OKBtn", Qt::Key_Return, Qt::ShiftModifier, true, QDialog::Rejected, 0},
+        {"with Ctrl on the player Select", "Button1", Qt::Key_Return, Qt::ControlModifier, true, QDialog::Rejected, 0},
+        {"with Alt on Cancel", "CancelBtn", Qt::Key_Return, Qt::AltModifier, true, QDialog::Rejected, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
