@@ -77,7 +77,9 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
     environment.insert(QStringLiteral("FAKE_PLAYER_OUT"), argvFile);
     environment.remove(QStringLiteral("FAKE_PLAYER_WAIT"));
     kadrix.setProcessEnvironment(environment);
-    kadrix.setWorkingDirectory(dir.path());
+    // Elsewhere, so the settings must be found beside the program and not in the working folder.
+    QTemporaryDir elsewhere;
+    kadrix.setWorkingDirectory(elsewhere.path());
     kadrix.start(program, {video, subtitle});
     ASSERT_TRUE(kadrix.waitForStarted());
 
