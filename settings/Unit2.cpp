@@ -72,7 +72,7 @@ QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& 
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
-    // A click focuses a button, as on Windows; that is what brings a typed cache size back
+    // A click focuses a button; that is what brings a typed cache size back
     // into range before OK reads it.
     button->setFocusPolicy(Qt::StrongFocus);
     // A focused button takes Enter itself instead of passing it to the default button.
