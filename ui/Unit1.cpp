@@ -119,8 +119,7 @@ std::vector<std::string> LocalFiles(const QMimeData* mime)
     return files;
 }
 
-} // namespace
-
+// Only these exact extensions, in lower case, are subtitles; "a.SRT" is taken for a video.
 bool IsSubtitleFile(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -130,6 +129,8 @@ bool IsSubtitleFile(const std::string& path)
     const std::string extension = path.substr(dot);
     return extension == ".srt" || extension == ".sub" || extension == ".txt";
 }
+
+} // namespace
 
 Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
              IWindowMessageBoxes& messageBoxes, const std::string& executablePath,

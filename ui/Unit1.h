@@ -85,6 +85,3 @@ private:
     IWindowMessageBoxes& MessageBoxes;
     QDialog* SettingsDialog = nullptr;
 };
-
-// Whether a dropped file goes to the subtitle field: by its exact, case-sensitive extension.
-bool IsSubtitleFile(const std::string& path);
