@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString FromBytes(const std::string& s)
@@ -111,12 +113,21 @@ std::string DefaultPlayerPath(const std::string& programDir)
     return ToBytes(QStandardPaths::findExecutable(QStringLiteral("mplayer")));
 }
 
+// The bytes go to stat() as they are: no name a NUL cuts short, and no conversion of a
+// value that may be megabytes long from a hand-edited kadrix.ini.
+static bool StatMode(const std::string& path, mode_t type)
+{
+    struct stat st {};
+    return !path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0
+        && (st.st_mode & S_IFMT) == type;
+}
+
 bool FileExists(const std::string& path)
 {
-    return !path.empty() && QFileInfo(FromBytes(path)).isFile();
+    return StatMode(path, S_IFREG);
 }
 
 bool DirectoryExists(const std::string& path)
 {
-    return !path.empty() && QFileInfo(FromBytes(path)).isDir();
+    return StatMode(path, S_IFDIR);
 }

@@ -144,6 +144,31 @@ TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
     EXPECT_EQ(Zombies(), 0);
 }
 
+TEST_F(LaunchTest, FileAndFolderExistence)
+{
+    const std::string file = (dir / "a.avi").string(), folder = (dir / "sub").string();
+    std::ofstream(file) << "";
+    fs::create_directories(folder);
+    fs::create_symlink(file, dir / "link.avi");
+    struct Row {
+        std::string path;
+        bool file, folder;
+    } rows[] = {
+        {file, true, false},
+        {folder, false, true},
+        {(dir / "link.avi").string(), true, false},
+        {(dir / "missing").string(), false, false},
+        {"", false, false},
+        // A NUL must not cut the name down to one that exists.
+        {file + std::string(1, '\0') + "x", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(FileExists(row.path), row.file);
+        EXPECT_EQ(DirectoryExists(row.path), row.folder);
+    }
+}
+
 TEST(SystemDirs, MapToThisSystem)
 {
     EXPECT_EQ(GetSystemDir(sdWindows), "");
