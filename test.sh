@@ -9,3 +9,6 @@ kadrix_build build
 
 kadrix_build build-asan -DKADRIX_SANITIZE=ON
 (cd build-asan && ctest --output-on-failure -j"$(nproc)")
+
+# A short fuzzing run of the settings file reader; fuzz/run.sh RUNS runs longer.
+fuzz/run.sh 20000

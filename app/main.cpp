@@ -4,6 +4,8 @@
 #include "Launcher.h"
 #include "QtMessageBoxes.h"
 #include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
 
 #include <QFile>
 
@@ -29,8 +31,14 @@ int main(int argc, char** argv)
     Tmain main(state, launcher, fileDialogs, messageBoxes,
                QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), arguments);
 
-    // Here the settings dialog is created, hidden, and handed to main.SetSettingsDialog; then the
-    // movie folder picker. Declared after main, both are gone before main saves the settings.
+    // Declared after main, both dialogs are gone before main saves the settings at exit.
+    Tsettings settings(state, fileDialogs, [&main](const std::string& movieDir) {
+        main.OpenDialog1.InitialDir = movieDir;
+        main.OpenDialog2.InitialDir = movieDir;
+    }, &main);
+    main.SetSettingsDialog(&settings);
+    Tsetdir setdir(settings, &main);
+    settings.SetPicker(&setdir);
 
     main.show();
     return app.exec();
