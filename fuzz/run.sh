@@ -1,15 +1,52 @@
 #!/usr/bin/env bash
-# Fuzzes the settings file reader for a fixed number of inputs: fuzz/run.sh [RUNS]
-# (20000 when not given), in a clang build of its own in build-fuzz/, from the seeds in
-# fuzz/corpus/. New inputs it finds go to build-fuzz/corpus/, crashes to build-fuzz/.
+# Fuzzes the settings file reader (ini) and the command-line splitter (split), both at once:
+#   fuzz/run.sh [RUNS] [TARGET...]        RUNS inputs each (20000 when not given)
+#   fuzz/run.sh --minutes N [TARGET...]   N minutes each; the long run is --minutes 10
+# TARGET is ini or split; without one, both run. The clang build lives in build-fuzz/ (or in
+# $FUZZ_BUILD); seeds come from fuzz/corpus/ (ini) and fuzz/split_corpus/ (split). New inputs go
+# to build-fuzz/corpus-TARGET/, crashes to build-fuzz/TARGET-crash-*, the output of each run to
+# build-fuzz/TARGET.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-20000}
+build=${FUZZ_BUILD:-build-fuzz}
 
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+limit=(-runs=20000)
+if [ "${1:-}" = "--minutes" ]; then
+  limit=(-max_total_time=$(( ${2:?--minutes needs a number} * 60 )))
+  shift 2
+elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+  limit=(-runs="$1")
+  shift
+fi
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(ini split)
+
+declare -A seeds=([ini]=fuzz/corpus [split]=fuzz/split_corpus)
+for t in "${targets[@]}"; do
+  [ -n "${seeds[$t]:-}" ] || { echo "unknown fuzz target: $t (ini or split)" >&2; exit 2; }
+done
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz --target ini_fuzz -j"$(nproc)"
+cmake --build "$build" $(printf -- '--target %s_fuzz ' "${targets[@]}") -j"$(nproc)"
 
-mkdir -p build-fuzz/corpus
-build-fuzz/fuzz/ini_fuzz -runs="$runs" -max_len=4096 -timeout=10 \
-  -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$build/corpus-$t"
+  "$build/fuzz/${t}_fuzz" "${limit[@]}" -max_len=4096 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$build/$t-" "$build/corpus-$t" "${seeds[$t]}" >"$build/$t.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    echo "$t: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$build/$t.log" | tail -1), nothing found"
+  else
+    failed=1
+    echo "$t: FOUND A FAULT; see $build/$t.log and $build/$t-*" >&2
+    tail -n 40 "$build/$t.log" >&2
+  fi
+done
+exit "$failed"
