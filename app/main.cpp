@@ -3,33 +3,57 @@
 #include "FileDialog.h"
 #include "Launcher.h"
 #include "QtMessageBoxes.h"
+#include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
-#include <QFile>
-
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
+
+namespace {
+
+std::vector<std::string> Arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::string ExecutablePath()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+// The toolkit takes its own options (-platform, -style, ...) out of the command line when it
+// starts. Only a command line without any option is read the same before and after that.
+bool ReadsTheSameWithoutToolkit(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments)
+        if (argument.starts_with('-'))
+            return false;
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // The player starts before the toolkit is up: that is most of the time a user waits.
+    TAppState state;
+    TOsLauncher launcher;
+    const std::vector<std::string> early = Arguments(argc, argv);
+    const TEarlyStart start = StartBeforeWindows(state, ExecutablePath(), early, launcher,
+                                                 ReadsTheSameWithoutToolkit(early));
+
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kadrix"));
     QApplication::setApplicationVersion(QStringLiteral(KADRIX_VERSION));
 
-    // Qt has taken its own options out of argv by now; what is left is video and subtitle.
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '\0')
-            arguments.emplace_back(argv[i]);
-
-    TAppState state;
-    TOsLauncher launcher;
     TQtFileDialogs fileDialogs;
     TQtMessageBoxes messageBoxes;
-    Tmain main(state, launcher, fileDialogs, messageBoxes,
-               QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), arguments);
+    Tmain main(state, launcher, fileDialogs, messageBoxes, start, Arguments(argc, argv));
 
     // Declared after main, both dialogs are gone before main saves the settings at exit.
     Tsettings settings(state, fileDialogs, [&main](const std::string& movieDir) {

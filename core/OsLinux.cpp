@@ -5,15 +5,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QStringList>
 
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -35,30 +41,56 @@ std::string Unquoted(const std::string& target)
 }
 
 // A bare name is looked up on PATH, as a shell would; anything with a slash is a path.
-QString ResolveProgram(const QString& target)
+std::string ResolveProgram(const std::string& target)
 {
-    if (target.contains(u'/'))
+    if (target.find('/') != std::string::npos)
         return target;
-    return QStandardPaths::findExecutable(target);
+    return ToBytes(QStandardPaths::findExecutable(FromBytes(target)));
+}
+
+// Starts a program in a session of its own, with default signal handling, and returns as soon
+// as it runs. A thread of its own waits for it, so no ended player is left as a zombie however
+// long kadrix keeps running.
+void Spawn(const std::string& program, const std::vector<std::string>& arguments, bool searchPath)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t mask;
+    sigemptyset(&mask);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    sigfillset(&mask);
+    posix_spawnattr_setsigdefault(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int failed = searchPath
+        ? posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ)
+        : posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (!failed)
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 } // namespace
 
 void ShellOpen(const std::string& target, const std::string& parameters)
 {
-    const QString path = FromBytes(Unquoted(target));
-    if (path.isEmpty())
+    const std::string path = Unquoted(target);
+    if (path.empty() || path.find('\0') != std::string::npos)
         return;
-    const QFileInfo program(ResolveProgram(path));
-    if (program.isFile() && program.isExecutable()) {
-        QStringList args;
-        for (const std::string& arg : SplitCommandLine(parameters))
-            args << FromBytes(arg);
-        QProcess::startDetached(program.filePath(), args);
+    const std::string program = ResolveProgram(path);
+    if (FileExists(program) && access(program.c_str(), X_OK) == 0) {
+        Spawn(program, SplitCommandLine(parameters), false);
         return;
     }
-    if (QFileInfo::exists(path))
-        QProcess::startDetached(QStringLiteral("xdg-open"), {path});
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0)
+        Spawn("xdg-open", {path}, true);
 }
 
 std::string GetSystemDir(TSystemDirKind kind)

@@ -135,6 +135,14 @@ bool IsSubtitleFile(const std::string& path)
 Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
              IWindowMessageBoxes& messageBoxes, const std::string& executablePath,
              const std::vector<std::string>& arguments, QWidget* parent)
+    : Tmain(state, launcher, fileDialogs, messageBoxes,
+            StartBeforeWindows(state, executablePath, arguments, launcher, false), arguments, parent)
+{
+}
+
+Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+             IWindowMessageBoxes& messageBoxes, const TEarlyStart& early,
+             const std::vector<std::string>& arguments, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       State(state), Launcher(launcher), FileDialogs(fileDialogs), MessageBoxes(messageBoxes)
@@ -197,7 +205,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
         "supported files|*.avi;*.mpg;*.mpeg;*.mov;*.m2v;*.wmv;*.asf;*.rm;*.mkv;*.vob;*.avs|all files (*.*)|*.*";
     OpenDialog2.Filter = "subtitles (*.sub;*.txt;*.srt)|*.sub;*.txt;*.srt|all files (*.*)|*.*";
 
-    FormCreate(executablePath, arguments);
+    FormCreate(early, arguments);
 }
 
 Tmain::~Tmain()
@@ -205,31 +213,29 @@ Tmain::~Tmain()
     FormDestroy();
 }
 
-void Tmain::FormCreate(const std::string& executablePath, const std::vector<std::string>& arguments)
+void Tmain::FormCreate(const TEarlyStart& early, const std::vector<std::string>& arguments)
 {
     setAcceptDrops(true);
 
-    State = TAppState{};
-    TRecentParameters recent;
-    State.ProgramDir = FolderPart(executablePath);
-
+    // The state is reset and the settings are read by now; their messages show before the window.
     MessageBoxes.SetMainWindow(this);
-    LoadIniFile(State, recent, MessageBoxes);
+    for (const TMessage& message : early.Messages)
+        MessageBoxes.Show(message);
 
     OpenDialog1.InitialDir = State.MovieDir;
     OpenDialog2.InitialDir = State.MovieDir;
 
-    std::vector<std::string> given;
-    for (const std::string& argument : arguments)
-        if (!argument.empty())
-            given.push_back(argument);
-
+    const std::vector<std::string> given = GivenArguments(arguments);
     if (!given.empty()) {
         SetText(Edit1, given[0]);
         if (given.size() >= 2)
             SetText(Edit2, given[1]);
-        Button3Click();
+        if (early.Played)
+            SetText(Edit3, State.CommandLine);
+        else
+            Button3Click();
     } else if (State.SaveRecent == 1) {
+        const TRecentParameters& recent = early.Recent;
         SetText(Edit1, recent.Video);
         SetText(Edit2, recent.Subtitle);
         SetText(Edit4, recent.Extra);
@@ -272,27 +278,22 @@ void Tmain::Button2Click()
         SetText(Edit2, OpenDialog2.FileName);
 }
 
+TMovieFields Tmain::MovieFields() const
+{
+    TMovieFields fields;
+    fields.Video = Text(Edit1);
+    fields.Subtitle = Text(Edit2);
+    fields.Extra = Text(Edit4);
+    fields.Fullscreen = Checked(CheckBox1) == 1;
+    fields.OnTop = Checked(CheckBox2) == 1;
+    fields.Deinterlace = Checked(CheckBox3) == 1;
+    return fields;
+}
+
 void Tmain::Button3Click()
 {
-    State.SubtitleDropped = false;
-    State.CommandLine.clear();
-    State.VideoFile = Text(Edit1);
-    State.SubtitleFile = Text(Edit2);
-    if (State.VideoFile.empty() || State.PlayerPath.empty())
-        return;
-
-    TMoviePlayRequest request;
-    request.Video = State.VideoFile;
-    request.Subtitle = State.SubtitleFile;
-    request.Fullscreen = Checked(CheckBox1) == 1;
-    request.OnTop = Checked(CheckBox2) == 1;
-    request.Deinterlace = Checked(CheckBox3) == 1;
-    request.Extra = Text(Edit4);
-    request.CacheSize = State.CacheSize;
-    request.FontFile = SubtitleFontFile();
-    State.CommandLine = BuildMovieArgs(request);
-    SetText(Edit3, State.CommandLine);
-    Launcher.ShellOpen(State.PlayerPath, State.CommandLine);
+    if (PlayMovie(State, MovieFields(), Launcher))
+        SetText(Edit3, State.CommandLine);
 }
 
 void Tmain::Button4Click()

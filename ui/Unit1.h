@@ -3,7 +3,9 @@
 #include "AppState.h"
 #include "FileDialog.h"
 #include "Launcher.h"
+#include "MoviePlay.h"
 #include "QtMessageBoxes.h"
+#include "Startup.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -25,7 +27,12 @@ class Tmain final : public QWidget {
     Q_OBJECT
 
 public:
-    // Reads the settings and handles the command line before returning, while still hidden.
+    // Goes on from what start-up did before the window existed: shows its messages, then fills
+    // the fields from the command line (playing, unless that happened already) or restores them.
+    Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+          IWindowMessageBoxes& messageBoxes, const TEarlyStart& early,
+          const std::vector<std::string>& arguments, QWidget* parent = nullptr);
+    // The whole start-up at once: reads the settings and handles the command line.
     Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
           IWindowMessageBoxes& messageBoxes, const std::string& executablePath,
           const std::vector<std::string>& arguments, QWidget* parent = nullptr);
@@ -76,7 +83,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void FormCreate(const std::string& executablePath, const std::vector<std::string>& arguments);
+    void FormCreate(const TEarlyStart& early, const std::vector<std::string>& arguments);
+    TMovieFields MovieFields() const;
     void FormDestroy();
 
     TAppState& State;

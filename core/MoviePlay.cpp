@@ -1,0 +1,27 @@
+#include "MoviePlay.h"
+
+#include "Os.h"
+#include "PlayerArgs.h"
+
+bool PlayMovie(TAppState& state, const TMovieFields& fields, ILauncher& launcher)
+{
+    state.SubtitleDropped = false;
+    state.CommandLine.clear();
+    state.VideoFile = fields.Video;
+    state.SubtitleFile = fields.Subtitle;
+    if (state.VideoFile.empty() || state.PlayerPath.empty())
+        return false;
+
+    TMoviePlayRequest request;
+    request.Video = state.VideoFile;
+    request.Subtitle = state.SubtitleFile;
+    request.Fullscreen = fields.Fullscreen;
+    request.OnTop = fields.OnTop;
+    request.Deinterlace = fields.Deinterlace;
+    request.Extra = fields.Extra;
+    request.CacheSize = state.CacheSize;
+    request.FontFile = SubtitleFontFile();
+    state.CommandLine = BuildMovieArgs(request);
+    launcher.ShellOpen(state.PlayerPath, state.CommandLine);
+    return true;
+}
