@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   mplayer xdg-utils
   xvfb xauth
+  desktop-file-utils appstream shared-mime-info librsvg2-bin
 )
 
 missing=()

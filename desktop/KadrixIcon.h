@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// kadrix's own icon, from the pictures built into the program.
+QIcon KadrixIcon();

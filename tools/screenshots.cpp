@@ -1,0 +1,109 @@
+// Saves a picture of each window, filled as a user would have it: screenshots OUT_FOLDER
+// writes main.png, settings.png and setdir.png there. Runs offscreen, in a home folder of its
+// own with a few movie folders, so nothing of the real user's shows or changes.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct TNoLauncher final : ILauncher {
+    void ShellOpen(const std::string&, const std::string&) override {}
+};
+struct TNoFileDialogs final : IFileDialogs {
+    bool Execute(TOpenDialog&, QWidget*) override { return false; }
+};
+struct TNoMessageBoxes final : IWindowMessageBoxes {
+    void SetMainWindow(QWidget*) override {}
+    void Show(const TMessage&) override {}
+};
+
+bool Save(QWidget& window, const QString& path)
+{
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    QTest::qWait(100);
+    return window.grab().save(path);
+}
+
+// The tree fills itself in the background; the picture waits for the folder's children.
+QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& name)
+{
+    for (int wait = 0; wait < 500; ++wait) {
+        for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
+            const QModelIndex index = tree->model()->index(row, 0, parent);
+            if (index.data().toString() == name)
+                return index;
+        }
+        QTest::qWait(10);
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir home;
+    for (const char* folder : {"Desktop/Movies/Comedy", "Desktop/Movies/Documentaries", "Desktop/Movies/Westerns",
+                               "Desktop/Series", "Desktop/Holiday 2026", "Desktop/Music", "Videos", ".config"})
+        QDir(home.path()).mkpath(QString::fromLatin1(folder));
+    setenv("HOME", QFile::encodeName(home.path()).constData(), 1);
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))).constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+
+    // A program folder of its own, so the settings file read and written is a new one.
+    QTemporaryDir programDir;
+    TAppState state;
+    TNoLauncher launcher;
+    TNoFileDialogs fileDialogs;
+    TNoMessageBoxes messageBoxes;
+    Tmain main(state, launcher, fileDialogs, messageBoxes,
+               QFile::encodeName(programDir.filePath(QStringLiteral("kadrix"))).toStdString(), {});
+    state.PlayerPath = "/usr/bin/mplayer";
+    state.MovieDir = "/home/alex/Videos";
+    state.CacheSize = 4000;
+    state.SaveRecent = 1;
+    main.Edit1->setText(QStringLiteral("/home/alex/Videos/The Long Road.avi"));
+    main.Edit2->setText(QStringLiteral("/home/alex/Videos/The Long Road.srt"));
+    main.Edit4->setText(QStringLiteral("-nofontconfig -aspect 16:9"));
+    main.Edit5->setText(QStringLiteral("http://radio.example.org:8000/live"));
+    main.CheckBox1->setChecked(true);
+    main.Button3Click();
+    main.Edit3->setCursorPosition(0);
+    if (!Save(main, out + QStringLiteral("/main.png")))
+        return 1;
+
+    Tsettings settings(state, fileDialogs, {}, &main);
+    if (!Save(settings, out + QStringLiteral("/settings.png")))
+        return 1;
+
+    Tsetdir setdir(settings, &main);
+    setdir.show();
+    QTreeView* tree = setdir.ShellTreeView1;
+    const QModelIndex movies = Child(tree, tree->currentIndex(), QStringLiteral("Movies"));
+    tree->expand(movies);
+    const QModelIndex comedy = Child(tree, movies, QStringLiteral("Comedy"));
+    if (!comedy.isValid())
+        return 1;
+    tree->setCurrentIndex(comedy);
+    if (!Save(setdir, out + QStringLiteral("/setdir.png")))
+        return 1;
+    return 0;
+}
