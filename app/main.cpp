@@ -26,16 +26,6 @@ std::string ExecutablePath()
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
-// The toolkit takes its own options (-platform, -style, ...) out of the command line when it
-// starts. Only a command line without any option is read the same before and after that.
-bool ReadsTheSameWithoutToolkit(const std::vector<std::string>& arguments)
-{
-    for (const std::string& argument : arguments)
-        if (argument.starts_with('-'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)

@@ -26,6 +26,14 @@ std::vector<std::string> GivenArguments(const std::vector<std::string>& argument
     return given;
 }
 
+bool ReadsTheSameWithoutToolkit(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments)
+        if (argument.starts_with('-'))
+            return false;
+    return true;
+}
+
 TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePath,
                                const std::vector<std::string>& arguments, ILauncher& launcher,
                                bool mayPlay)

@@ -20,5 +20,9 @@ TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePa
                                const std::vector<std::string>& arguments, ILauncher& launcher,
                                bool mayPlay);
 
+// The toolkit takes its own options (-platform, -style, ...) out of the command line when it
+// starts; only a command line without any option reads the same before and after that.
+bool ReadsTheSameWithoutToolkit(const std::vector<std::string>& arguments);
+
 // The command-line arguments that count: an empty one is skipped.
 std::vector<std::string> GivenArguments(const std::vector<std::string>& arguments);
