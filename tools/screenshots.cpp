@@ -37,7 +37,8 @@ bool Save(QWidget& window, const QString& path)
 }
 
 // The tree fills itself in the background; the picture waits for the folder's children.
-QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& name)
+// The parent is held persistent: the tree sorts and filters what arrives, which moves plain indexes.
+QModelIndex Child(QTreeView* tree, const QPersistentModelIndex& parent, const QString& name)
 {
     for (int wait = 0; wait < 500; ++wait) {
         for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
