@@ -1,7 +1,9 @@
-// The icon built into the program: both sizes load from the resources, and they are what
-// kadrix.svg renders to today, so the pictures cannot fall behind the drawing.
+// The icon built into the program: both sizes load from the resources without pulling in the
+// image-format plugins (start-up pays for every library loaded), and they are what kadrix.svg
+// renders to today, so the pictures cannot fall behind the drawing.
 #include "KadrixIcon.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,10 +12,19 @@
 
 namespace {
 
-TEST(KadrixIcon, HoldsTheSvgRenderedAtBothSizes)
+bool ImagePluginLoaded()
 {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+TEST(KadrixIcon, LoadsWithoutImagePluginsAndHoldsTheSvgRenderedAtBothSizes)
+{
+    // Before anything else here reads an image.
     const QIcon icon = KadrixIcon();
+    EXPECT_FALSE(ImagePluginLoaded());
     ASSERT_FALSE(icon.isNull());
+
     QTemporaryDir dir;
     for (const int size : {64, 128}) {
         SCOPED_TRACE(size);
