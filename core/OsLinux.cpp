@@ -1,5 +1,7 @@
 #include "Os.h"
 
+#include "Bytes.h"
+
 #include "CommandLine.h"
 
 #include <QDir>
@@ -22,16 +24,6 @@
 extern char** environ;
 
 namespace {
-
-QString FromBytes(const std::string& s)
-{
-    return QFile::decodeName(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
-}
-
-std::string ToBytes(const QString& s)
-{
-    return QFile::encodeName(s).toStdString();
-}
 
 std::string Unquoted(const std::string& target)
 {

@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "Bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -7,11 +9,6 @@
 #include <QStringList>
 
 namespace {
-
-QString FromBytes(const std::string& s)
-{
-    return QFile::decodeName(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
-}
 
 QStringList QtFilters(const std::string& filter)
 {

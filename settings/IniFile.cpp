@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "Bytes.h"
+
 #include "Os.h"
 
 #include <QByteArray>
@@ -30,16 +32,6 @@ const TMessage kImproperValues{TMessageOwner::None, "Ini file error",
                                TMessageIcon::Warning};
 const TMessage kCouldNotCreate{TMessageOwner::None, "Ini file error", "Could not create Ini file",
                                TMessageIcon::Warning};
-
-QString FromBytes(const std::string& s)
-{
-    return QFile::decodeName(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
-}
-
-std::string ToBytes(const QString& s)
-{
-    return QFile::encodeName(s).toStdString();
-}
 
 bool IsBlank(char c)
 {

@@ -1,5 +1,7 @@
 #include "Unit2.h"
 
+#include "Bytes.h"
+
 #include "SpinEdit.h"
 #include "Unit3.h"
 
@@ -35,16 +37,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-QString FromBytes(const std::string& s)
-{
-    return QFile::decodeName(QByteArray::fromStdString(s));
-}
-
-std::string ToBytes(const QString& s)
-{
-    return QFile::encodeName(s).toStdString();
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
 {

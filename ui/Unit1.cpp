@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "Bytes.h"
+
 #include "IniFile.h"
 #include "Os.h"
 #include "PlayerArgs.h"
@@ -21,16 +23,6 @@
 #include <limits>
 
 namespace {
-
-QString FromBytes(const std::string& s)
-{
-    return QFile::decodeName(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
-}
-
-std::string ToBytes(const QString& s)
-{
-    return QFile::encodeName(s).toStdString();
-}
 
 std::string Text(const QLineEdit* edit)
 {
