@@ -10,5 +10,6 @@ kadrix_build build
 kadrix_build build-asan -DKADRIX_SANITIZE=ON
 (cd build-asan && ctest --output-on-failure -j"$(nproc)")
 
-# A short fuzzing run of the settings file reader; fuzz/run.sh RUNS runs longer.
+# A short fuzzing run of the settings file reader and the command-line splitter;
+# fuzz/run.sh --minutes N runs longer.
 fuzz/run.sh 20000

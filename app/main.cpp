@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "AppState.h"
 #include "FileDialog.h"
+#include "KadrixIcon.h"
 #include "Launcher.h"
 #include "QtMessageBoxes.h"
 #include "Startup.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kadrix"));
     QApplication::setApplicationVersion(QStringLiteral(KADRIX_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kadrix"));
+    QApplication::setWindowIcon(KadrixIcon());
 
     TQtFileDialogs fileDialogs;
     TQtMessageBoxes messageBoxes;
