@@ -2,57 +2,105 @@
 
 #include "Unit2.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QFileSystemModel>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTreeView>
 
-namespace {
-
-bool IsSameOrInside(const QString& path, const QString& folder)
-{
-    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
-}
-
-// The file system as one tree whose only top node is the desktop folder: above it only the
-// chain of folders leading down to it passes, everything below it does.
-class TDesktopTree final : public QSortFilterProxyModel {
+// The desktop folder as the single top node, and the folders below it, read once: the top
+// node and its first level when the picker is made, a deeper level when it is first opened.
+class TFolderTree final : public QStandardItemModel {
 public:
-    TDesktopTree(QFileSystemModel* folders, const QString& top, QObject* parent)
-        : QSortFilterProxyModel(parent)
-        , Folders(folders)
-        , Top(top)
+    TFolderTree(const QString& top, QObject* parent)
+        : QStandardItemModel(parent)
     {
-        setSourceModel(folders);
+        auto* desktop = new QStandardItem(QDir(top).dirName());
+        desktop->setData(top, PathRole);
+        desktop->setEditable(false);
+        appendRow(desktop);
+        Read(desktop);
     }
 
-    Qt::ItemFlags flags(const QModelIndex& index) const override
+    QString Path(const QModelIndex& index) const
     {
-        // The desktop itself is the tree's root and is not renamed from here.
-        Qt::ItemFlags result = QSortFilterProxyModel::flags(index);
-        if (Folders->filePath(mapToSource(index)) == Top)
-            result &= ~Qt::ItemIsEditable;
-        return result;
+        if (!index.isValid())
+            return {};
+        if (!index.parent().isValid())
+            return index.data(PathRole).toString();
+        return QDir(Path(index.parent())).filePath(index.data().toString());
     }
 
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    QVariant data(const QModelIndex& index, int role) const override
     {
-        const QString path = Folders->filePath(Folders->index(row, 0, parent));
-        return IsSameOrInside(Top, path) || IsSameOrInside(path, Top);
+        if (role != Qt::DecorationRole || !index.isValid())
+            return QStandardItemModel::data(index, role);
+        // Looked up when the tree is first painted: the style goes through the icon theme.
+        if (Icon.isNull())
+            Icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        return Icon;
+    }
+
+    // A folder not yet read shows its expand arrow only where it has a folder to show.
+    bool hasChildren(const QModelIndex& parent) const override
+    {
+        return canFetchMore(parent) || QStandardItemModel::hasChildren(parent);
+    }
+
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return parent.data(UnreadRole).toBool();
+    }
+
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (QStandardItem* folder = itemFromIndex(parent); folder && canFetchMore(parent)) {
+            folder->setData(false, UnreadRole);
+            Read(folder);
+        }
+    }
+
+    // An edited name renames the folder on disk; the old name stays where that fails.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !index.parent().isValid())
+            return QStandardItemModel::setData(index, value, role);
+        const QString name = value.toString();
+        if (name == index.data().toString())
+            return true;
+        if (name.isEmpty() || name.contains(u'/') || !QDir(Path(index.parent())).rename(index.data().toString(), name))
+            return false;
+        return QStandardItemModel::setData(index, name, role);
     }
 
 private:
-    QFileSystemModel* Folders;
-    QString Top;
-};
+    static constexpr int PathRole = Qt::UserRole + 1;
+    static constexpr int UnreadRole = Qt::UserRole + 2;
 
-} // namespace
+    void Read(QStandardItem* folder)
+    {
+        const QString path = Path(folder->index());
+        const QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QString& name : names) {
+            auto* child = new QStandardItem(name);
+            child->setData(HasFolders(QDir(path).filePath(name)), UnreadRole);
+            folder->appendRow(child);
+        }
+    }
+
+    static bool HasFolders(const QString& path)
+    {
+        return QDirIterator(path, QDir::Dirs | QDir::NoDotAndDotDot).hasNext();
+    }
+
+    mutable QIcon Icon;
+};
 
 QString DesktopFolder()
 {
@@ -66,42 +114,16 @@ Tsetdir::Tsetdir(Tsettings& settings, QWidget* parent)
     : QDialog(parent)
     , Settings(settings)
     , Top(DesktopFolder())
-    , Folders(new QFileSystemModel(this))
+    , Folders(new TFolderTree(Top, this))
 {
     setObjectName(QStringLiteral("setdir"));
     SetUpFixedDialog(*this, QStringLiteral("movie directory"), 434, 243);
-
-    // Filled once here; like the tree it stands for, it does not follow later changes on disk.
-    Folders->setOption(QFileSystemModel::DontWatchForChanges);
-    // Falls back to the style's folder icon where the desktop has no icon theme.
-    Folders->setIconProvider(&Icons);
-    Folders->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
-    Folders->setReadOnly(false);
-    Folders->setRootPath(Top);
-    Tree = new TDesktopTree(Folders, Top, this);
-
-    ShellTreeView1 = new QTreeView(this);
-    ShellTreeView1->setObjectName(QStringLiteral("ShellTreeView1"));
-    ShellTreeView1->setGeometry(10, 8, 416, 193);
-    ShellTreeView1->setModel(Tree);
-    ShellTreeView1->setRootIndex(Tree->mapFromSource(Folders->index(Top).parent()));
-    for (int column = 1; column < Tree->columnCount(); ++column)
-        ShellTreeView1->hideColumn(column);
-    ShellTreeView1->setHeaderHidden(true);
-    ShellTreeView1->setRootIsDecorated(false);
-    ShellTreeView1->setIndentation(19);
-    ShellTreeView1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
-    ShellTreeView1->viewport()->installEventFilter(this);
-    const QModelIndex desktop = Tree->mapFromSource(Folders->index(Top));
-    ShellTreeView1->expand(desktop);
-    ShellTreeView1->setCurrentIndex(desktop);
 
     OKBtn = MakeDialogButton(this, "OKBtn", QStringLiteral("OK"), QRect(146, 212, 75, 25));
     OKBtn->setDefault(true);
     CancelBtn = MakeDialogButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(226, 212, 75, 25));
 
     setTabOrder(OKBtn, CancelBtn);
-    setTabOrder(CancelBtn, ShellTreeView1);
     OKBtn->setFocus();
 
     connect(OKBtn, &QPushButton::clicked, this, [this] {
@@ -111,22 +133,46 @@ Tsetdir::Tsetdir(Tsettings& settings, QWidget* parent)
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Tsetdir::~Tsetdir()
+Tsetdir::~Tsetdir() = default;
+
+QTreeView* Tsetdir::TreeView()
 {
-    // Before the icon provider it uses goes.
-    delete Folders;
+    if (View)
+        return View;
+    View = new QTreeView(this);
+    View->setObjectName(QStringLiteral("ShellTreeView1"));
+    View->setGeometry(10, 8, 416, 193);
+    View->setModel(Folders);
+    View->setHeaderHidden(true);
+    View->setRootIsDecorated(false);
+    View->setIndentation(19);
+    View->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    View->viewport()->installEventFilter(this);
+    const QModelIndex desktop = Folders->index(0, 0);
+    View->expand(desktop);
+    View->setCurrentIndex(desktop);
+    setTabOrder(CancelBtn, View);
+    return View;
 }
 
 bool Tsetdir::eventFilter(QObject* watched, QEvent* event)
 {
     // A right click is for a folder's menu, which this tree does not have; it must not move
     // the selection that OK hands on.
-    if (watched == ShellTreeView1->viewport()
+    if (View && watched == View->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
             || event->type() == QEvent::MouseButtonDblClick)
         && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         return true;
     return QDialog::eventFilter(watched, event);
+}
+
+void Tsetdir::setVisible(bool visible)
+{
+    // Made before the picker is up, the view is shown along with it.
+    if (visible)
+        TreeView();
+    QDialog::setVisible(visible);
 }
 
 void Tsetdir::showEvent(QShowEvent* event)
@@ -140,7 +186,6 @@ void Tsetdir::showEvent(QShowEvent* event)
 
 void Tsetdir::OKBtnClick()
 {
-    const QModelIndexList selected = ShellTreeView1->selectionModel()->selectedRows();
-    Settings.Edit2->setText(selected.isEmpty() ? QString()
-                                               : Folders->filePath(Tree->mapToSource(selected.constFirst())));
+    const QModelIndexList selected = TreeView()->selectionModel()->selectedRows();
+    Settings.Edit2->setText(selected.isEmpty() ? QString() : Folders->Path(selected.constFirst()));
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QDialog>
-#include <QFileIconProvider>
 #include <QString>
 
-class QFileSystemModel;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTreeView;
+class TFolderTree;
 class Tsettings;
 
 // The movie folder picker: a folder tree under the desktop; OK hands the chosen folder to the
@@ -20,11 +18,25 @@ public:
     ~Tsetdir() override;
 
     void OKBtnClick();
+    void setVisible(bool visible) override;
 
     // The folder the tree's single top node stands for.
     QString TopFolder() const { return Top; }
 
-    QTreeView* ShellTreeView1;
+    // Reads as the tree view, which is made when first reached, at the latest when the picker
+    // is first shown: a view costs more memory than all the rest of the picker, and the picker
+    // is made at start-up but seldom shown.
+    class TTreeView {
+    public:
+        explicit TTreeView(Tsetdir& picker) : Picker(picker) {}
+        QTreeView* operator->() const { return Picker.TreeView(); }
+        operator QTreeView*() const { return Picker.TreeView(); }
+
+    private:
+        Tsetdir& Picker;
+    };
+
+    TTreeView ShellTreeView1{*this};
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
@@ -33,11 +45,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QTreeView* TreeView();
+
     Tsettings& Settings;
     QString Top;
-    QFileIconProvider Icons;
-    QFileSystemModel* Folders;
-    QSortFilterProxyModel* Tree;
+    TFolderTree* Folders;
+    QTreeView* View = nullptr;
     bool ShownBefore = false;
 };
 

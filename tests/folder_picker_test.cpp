@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -106,13 +109,19 @@ protected:
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     }
 
-    // Created as at start-up, then waits until the desktop's folders are listed.
+    // Created as at start-up, with the desktop's folders listed at once.
     void MakePicker()
     {
         picker = std::make_unique<Tsetdir>(*settings, settings.get());
         settings->SetPicker(picker.get());
         const auto folders = QDir(picker->TopFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Model()->rowCount(Top()) == folders; }));
+        ASSERT_EQ(Model()->rowCount(Top()), folders);
+    }
+
+    void MakeFolders(const QStringList& paths)
+    {
+        for (const QString& path : paths)
+            ASSERT_TRUE(QDir(home.path()).mkpath(path)) << path.toStdString();
     }
 
     QAbstractItemModel* Model() const { return picker->ShellTreeView1->model(); }
@@ -199,13 +208,106 @@ TEST_F(FolderPickerTest, TreeHasTheDesktopAloneOnTopExpandedAndSelectedWithItsVi
     EXPECT_TRUE(tree->isExpanded(Top()));
     EXPECT_EQ(tree->currentIndex(), Top());
     EXPECT_TRUE(tree->selectionModel()->isSelected(Top()));
-    // Listed as they come, then sorted by name from the event loop.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Names(Top()) == "Movies,Music"; })) << Names(Top());
+    EXPECT_EQ(Names(Top()), "Movies,Music");
 
     EXPECT_EQ(tree->indentation(), 19);
     EXPECT_FALSE(tree->rootIsDecorated());
     EXPECT_TRUE(tree->isHeaderHidden());
     EXPECT_EQ(tree->header()->count() - tree->header()->hiddenSectionCount(), 1);
+}
+
+TEST_F(FolderPickerTest, FoldersComeInNameOrderWhateverTheirCaseWithTheStylesFolderIcon)
+{
+    MakeDesktop();
+    MakeFolders({QStringLiteral("Desktop/apple"), QStringLiteral("Desktop/Zebra"), QStringLiteral("Desktop/b")});
+    MakePicker();
+    EXPECT_EQ(Names(Top()), "apple,b,Movies,Music,Zebra");
+
+    const QImage folder = picker->style()->standardIcon(QStyle::SP_DirIcon).pixmap(16).toImage();
+    for (const QModelIndex& index : {Top(), Child(Top(), QStringLiteral("Movies")), Child(Top(), QStringLiteral("b"))}) {
+        SCOPED_TRACE(index.data().toString().toStdString());
+        const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(16).toImage(), folder);
+    }
+}
+
+TEST_F(FolderPickerTest, OnlyAFolderWithVisibleSubfoldersHasAnExpandArrow)
+{
+    MakeDesktop();
+    MakeFolders({QStringLiteral("Desktop/Music/.cache"), QStringLiteral("Desktop/Empty")});
+    QFile song(home.filePath(QStringLiteral("Desktop/Music/song.ogg")));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    MakePicker();
+    const struct {
+        const char* name;
+        bool arrow;
+    } rows[] = {
+        {"Movies", true},
+        {"Music", false},
+        {"Empty", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QModelIndex folder = Child(Top(), QString::fromLatin1(row.name));
+        ASSERT_TRUE(folder.isValid());
+        EXPECT_EQ(Model()->hasChildren(folder), row.arrow);
+    }
+}
+
+TEST_F(FolderPickerTest, ADeeperLevelIsReadWhenFirstOpenedAndThenKept)
+{
+    MakeDesktop();
+    MakePicker();
+    // Made after the picker: its first level was read with it, the levels below were not.
+    MakeFolders({QStringLiteral("Desktop/Movies/New"), QStringLiteral("Desktop/Later")});
+    ShowPicker();
+    QTreeView* tree = picker->ShellTreeView1;
+    EXPECT_EQ(Names(Top()), "Movies,Music");
+
+    const QModelIndex movies = Child(Top(), QStringLiteral("Movies"));
+    tree->expand(movies);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Names(movies) == "New,Old"; })) << Names(movies);
+    EXPECT_FALSE(Model()->hasChildren(Child(movies, QStringLiteral("Old"))));
+
+    MakeFolders({QStringLiteral("Desktop/Movies/Newer"), QStringLiteral("Desktop/Movies/Old/Older")});
+    tree->collapse(movies);
+    tree->expand(movies);
+    QApplication::processEvents();
+    EXPECT_EQ(Names(movies), "New,Old");
+    EXPECT_FALSE(Model()->hasChildren(Child(movies, QStringLiteral("Old"))));
+
+    tree->setCurrentIndex(Child(movies, QStringLiteral("New")));
+    picker->OKBtnClick();
+    EXPECT_EQ(settings->Edit2->text(), desktop + QStringLiteral("/Movies/New"));
+}
+
+// The view costs more memory than all the rest of the picker, which is made at start-up and
+// seldom shown.
+TEST_F(FolderPickerTest, TheTreeViewIsMadeWhenThePickerIsFirstShown)
+{
+    MakeDesktop();
+    picker = std::make_unique<Tsetdir>(*settings, settings.get());
+    settings->SetPicker(picker.get());
+    EXPECT_EQ(picker->findChild<QTreeView*>(), nullptr);
+
+    ShowSettings();
+    settings->Edit2->setText(QStringLiteral("before"));
+    OnNextModal([this](QDialog& modal) {
+        EXPECT_EQ(&modal, picker.get());
+        // The focus moves over once the picker is active.
+        EXPECT_TRUE(QTest::qWaitFor([] { return FocusedControl() == QStringLiteral("OKBtn"); }));
+        auto* tree = picker->findChild<QTreeView*>(QStringLiteral("ShellTreeView1"));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->isVisible());
+        EXPECT_EQ(tree->geometry(), QRect(10, 8, 416, 193));
+        EXPECT_EQ(Names(tree->rootIndex()), "Desktop");
+        EXPECT_TRUE(tree->isExpanded(Top()));
+        QTest::mouseClick(picker->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(settings->Button2, Qt::LeftButton);
+    ASSERT_TRUE(NoModalLeft());
+    EXPECT_EQ(settings->Edit2->text(), desktop);
 }
 
 TEST_F(FolderPickerTest, WithoutADesktopFolderTheTopNodeIsHome)
@@ -362,6 +464,53 @@ TEST_F(FolderPickerTest, AFolderIsRenamedInPlaceButNotTheDesktop)
     EXPECT_FALSE(QDir(desktop + QStringLiteral("/Music")).exists());
     EXPECT_TRUE(picker->isVisible()) << "Enter ends the editing, not the dialog";
     EXPECT_TRUE(QTest::qWaitFor([this] { return Child(Top(), QStringLiteral("Songs")).isValid(); }));
+}
+
+// Movies is opened first, so that its subfolder was read under the old name.
+TEST_F(FolderPickerTest, ARenameCarriesTheFoldersBelowAndKeepsTheOldNameWhereItFails)
+{
+    const struct {
+        const char* name;
+        QString typed;
+        std::string folders;
+        QString old;
+    } rows[] = {
+        {"a sibling's name", QStringLiteral("Music"), "Movies,Music", QStringLiteral("/Movies/Old")},
+        {"an empty name", QString(), "Movies,Music", QStringLiteral("/Movies/Old")},
+        {"a name with a slash", QStringLiteral("Music/Movies"), "Movies,Music", QStringLiteral("/Movies/Old")},
+        {"a new name", QStringLiteral("Films"), "Films,Music", QStringLiteral("/Films/Old")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(QDir(desktop).removeRecursively());
+        MakeDesktop();
+        MakePicker();
+        ShowPicker();
+        QTreeView* tree = picker->ShellTreeView1;
+        const QModelIndex movies = Child(Top(), QStringLiteral("Movies"));
+        tree->expand(movies);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Child(movies, QStringLiteral("Old")).isValid(); }));
+
+        tree->setFocus(Qt::TabFocusReason);
+        tree->setCurrentIndex(movies);
+        QTest::keyClick(tree, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, row.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([tree] { return QApplication::focusWidget() == tree; }));
+
+        EXPECT_EQ(Names(Top()), row.folders);
+        EXPECT_EQ(QDir(desktop).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(u',').toStdString(), row.folders);
+        EXPECT_TRUE(QDir(desktop + QStringLiteral("/Music")).isEmpty());
+        tree->setCurrentIndex(Child(movies, QStringLiteral("Old")));
+        picker->OKBtnClick();
+        EXPECT_EQ(settings->Edit2->text(), desktop + row.old);
+        EXPECT_TRUE(QDir(desktop + row.old).exists());
+        picker->reject();
+    }
 }
 
 TEST_F(FolderPickerTest, SettingsCancelAfterPickingKeepsTheMovieFolder)
