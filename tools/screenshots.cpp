@@ -36,17 +36,12 @@ bool Save(QWidget& window, const QString& path)
     return window.grab().save(path);
 }
 
-// The tree fills itself in the background; the picture waits for the folder's children.
-// The parent is held persistent: the tree sorts and filters what arrives, which moves plain indexes.
-QModelIndex Child(QTreeView* tree, const QPersistentModelIndex& parent, const QString& name)
+QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& name)
 {
-    for (int wait = 0; wait < 500; ++wait) {
-        for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
-            const QModelIndex index = tree->model()->index(row, 0, parent);
-            if (index.data().toString() == name)
-                return index;
-        }
-        QTest::qWait(10);
+    for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
+        const QModelIndex index = tree->model()->index(row, 0, parent);
+        if (index.data().toString() == name)
+            return index;
     }
     return {};
 }
