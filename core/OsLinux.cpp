@@ -12,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -64,8 +65,13 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
         ? posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ)
         : posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
-    if (!failed)
+    if (failed)
+        return;
+    try {
         std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread to spare the player still runs; it is only reaped at our exit.
+    }
 }
 
 } // namespace
