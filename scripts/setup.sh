@@ -7,7 +7,7 @@ packages=(
   libgtest-dev
   clang libclang-rt-14-dev
   mplayer xdg-utils
-  xvfb xauth
+  xvfb xauth libx11-dev
   desktop-file-utils appstream shared-mime-info librsvg2-bin
 )
 

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The whole program under a real X server: started with a video and a subtitle, then closed the
+# way a window manager closes it, kadrix exits normally and saves the fields as they stand.
+# close_saves_test.sh KADRIX CLOSE_WINDOW FAKE_PLAYER
+set -euo pipefail
+kadrix=$1 closer=$2 player=$3
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cp "$kadrix" "$dir/kadrix"
+printf '%s\r\n%s\r\n2000\r\n1\r\nold.avi\r\n\r\n-fs\r\nhttp://h/s\r\n1\r\n0\r\n1\r\n' "$player" "$dir" > "$dir/kadrix.ini"
+export FAKE_PLAYER_OUT=$dir/argv XDG_RUNTIME_DIR=$dir QT_QPA_PLATFORM=xcb
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$1/kadrix" "$1/my film.avi" "$1/my film.srt" &
+  pid=$!
+  "$2" kadrix 20 || { kill $pid; exit 1; }
+  wait $pid' _ "$dir" "$closer"
+
+# A video on the command line restores nothing, so the other fields and switches are empty.
+printf '%s\r\n%s\r\n2000\r\n1\r\n%s\r\n%s\r\n\r\n\r\n0\r\n0\r\n0\r\n' \
+  "$player" "$dir" "$dir/my film.avi" "$dir/my film.srt" > "$dir/expected.ini"
+cmp "$dir/expected.ini" "$dir/kadrix.ini"
+test -s "$dir/argv"
+echo "closed and saved"
