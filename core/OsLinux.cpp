@@ -1,7 +1,6 @@
 #include "Os.h"
 
 #include "Bytes.h"
-
 #include "CommandLine.h"
 
 #include <QDir>

@@ -1,7 +1,6 @@
 #include "IniFile.h"
 
 #include "Bytes.h"
-
 #include "Os.h"
 
 #include <QByteArray>

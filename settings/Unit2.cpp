@@ -1,7 +1,6 @@
 #include "Unit2.h"
 
 #include "Bytes.h"
-
 #include "SpinEdit.h"
 #include "Unit3.h"
 

@@ -1,9 +1,7 @@
 #include "Unit1.h"
 
 #include "Bytes.h"
-
 #include "IniFile.h"
-#include "Os.h"
 #include "PlayerArgs.h"
 
 #include <QCheckBox>
