@@ -1,5 +1,7 @@
 // The program as a whole: the built kadrix in a process of its own, and the real player.
+#include "Bytes.h"
 #include "Os.h"
+#include "TestFiles.h"
 #include "WindowTestKit.h"
 
 #include <QDir>
@@ -11,52 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Bytes(const QString& s)
-{
-    return QFile::encodeName(s).toStdString();
-}
-
-std::string ReadFile(const QString& path)
-{
-    std::ifstream file(Bytes(path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-void WriteFile(const QString& path, const std::string& bytes)
-{
-    std::ofstream(Bytes(path), std::ios::binary) << bytes;
-}
-
-// Waits for a file another process writes; the limit only keeps a broken run from hanging.
-bool WaitForFile(const QString& path)
-{
-    for (int i = 0; i < 3000 && !QFileInfo::exists(path); ++i)
-        std::this_thread::sleep_for(10ms);
-    return QFileInfo::exists(path);
-}
-
-std::vector<std::string> SplitAtNul(const std::string& bytes)
-{
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : bytes) {
-        if (c == '\0') {
-            parts.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    return parts;
-}
 
 TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
 {
@@ -64,9 +25,9 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
     const QString program = dir.filePath(QStringLiteral("kadrix"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
     const QString ini = dir.filePath(QStringLiteral("kadrix.ini"));
-    const std::string settings = std::string(FAKE_PLAYER) + "\r\n" + Bytes(dir.path())
+    const std::string settings = std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path())
                                  + "\r\n1000\r\n1\r\n/r/v.avi\r\n\r\n\r\n\r\n0\r\n0\r\n0\r\n";
-    WriteFile(ini, settings);
+    WriteBytes(ToBytes(ini), settings);
     const QString argvFile = dir.filePath(QStringLiteral("argv"));
     const QString video = dir.filePath(QStringLiteral("my film.avi"));
     const QString subtitle = dir.filePath(QStringLiteral("my film.srt"));
@@ -83,7 +44,7 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
     kadrix.start(program, {video, subtitle});
     ASSERT_TRUE(kadrix.waitForStarted());
 
-    const bool played = WaitForFile(argvFile);
+    const bool played = WaitForFile(ToBytes(argvFile));
     const bool stillRunning = kadrix.state() == QProcess::Running;
     kadrix.terminate();
     if (!kadrix.waitForFinished(30000)) {
@@ -95,9 +56,9 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
                         << kadrix.readAllStandardError().toStdString();
     EXPECT_TRUE(stillRunning) << "kadrix ended instead of showing its window";
     const std::vector<std::string> expected = {"-cache", "1000", "-font", SubtitleFontFile(), "-subcp", "cp1250",
-                                               "-sub", Bytes(subtitle), Bytes(video)};
-    EXPECT_EQ(SplitAtNul(ReadFile(argvFile)), expected);
-    EXPECT_EQ(ReadFile(ini), settings);
+                                               "-sub", ToBytes(subtitle), ToBytes(video)};
+    EXPECT_EQ(RecordedArgv(ToBytes(argvFile)), expected);
+    EXPECT_EQ(ReadBytes(ToBytes(ini)), settings);
 }
 
 std::string TinyVideo()
@@ -123,28 +84,28 @@ TEST(RealPlayer, AcceptsTheWholeArgumentString)
     ASSERT_TRUE(QDir().mkpath(frames));
     const QString video = dir.filePath(QStringLiteral("my film.y4m"));
     const QString subtitle = dir.filePath(QStringLiteral("my film.srt"));
-    WriteFile(video, TinyVideo());
+    WriteBytes(ToBytes(video), TinyVideo());
     // Windows-1250: "Šťastný čas" with its Czech letters as single bytes.
-    WriteFile(subtitle, "1\r\n00:00:00,000 --> 00:00:05,000\r\n\x8a\x9d" "astn\xfd \xe8" "as\r\n\r\n");
-    WriteFile(dir.filePath(QStringLiteral("kadrix.ini")),
-              Bytes(player) + "\r\n" + Bytes(dir.path()) + "\r\n1000\r\n0\r\n");
+    WriteBytes(ToBytes(subtitle), "1\r\n00:00:00,000 --> 00:00:05,000\r\n\x8a\x9d" "astn\xfd \xe8" "as\r\n\r\n");
+    WriteBytes(ToBytes(dir.filePath(QStringLiteral("kadrix.ini"))),
+               ToBytes(player) + "\r\n" + ToBytes(dir.path()) + "\r\n1000\r\n0\r\n");
 
     TAppState state;
     TOsLauncher launcher;
     TAnsweringFileDialogs fileDialogs;
     TRecordingMessageBoxes messageBoxes;
-    Tmain window(state, launcher, fileDialogs, messageBoxes, Bytes(dir.filePath(QStringLiteral("kadrix"))), {});
+    Tmain window(state, launcher, fileDialogs, messageBoxes, ToBytes(dir.filePath(QStringLiteral("kadrix"))), {});
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EQ(state.PlayerPath, Bytes(player));
+    ASSERT_EQ(state.PlayerPath, ToBytes(player));
 
     QTest::keyClicks(window.Edit1, video);
     QTest::keyClicks(window.Edit2, subtitle);
     QTest::keyClicks(window.Edit4, QStringLiteral("-vo png:outdir=") + frames + QStringLiteral(" -ao null -frames 3"));
     QTest::mouseClick(window.Button3, Qt::LeftButton);
 
-    EXPECT_EQ(Bytes(window.Edit3->text()), state.CommandLine);
-    EXPECT_TRUE(WaitForFile(frames + QStringLiteral("/00000003.png")))
+    EXPECT_EQ(ToBytes(window.Edit3->text()), state.CommandLine);
+    EXPECT_TRUE(WaitForFile(ToBytes(frames + QStringLiteral("/00000003.png"))))
         << "no frames from: " << state.CommandLine;
     EXPECT_TRUE(QFileInfo::exists(frames + QStringLiteral("/00000001.png")));
     // Let the player finish before its folder goes.

@@ -2,6 +2,8 @@
 
 // Temporary folders, whole-file reads and writes, and the probe that runs the settings file
 // code as an unprivileged user, for the settings file tests.
+#include "TestFiles.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -20,17 +22,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-inline std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // A folder under /tmp that the probe's user may write to; removed with all it holds.
 class TTempDir {

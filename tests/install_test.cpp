@@ -1,6 +1,8 @@
 // The install tree: every file lands, the desktop entry and the metainfo validate, the entry
 // offers kadrix for the video dialog's own file types, and an installed kadrix runs from a
 // prefix it may not write to.
+#include "Bytes.h"
+#include "TestFiles.h"
 #include "WindowTestKit.h"
 
 #include <QDir>
@@ -14,12 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
-#include <thread>
 
 #include <grp.h>
 #include <pwd.h>
@@ -27,7 +27,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Strings = std::set<std::string>;
 
 struct TRun {
@@ -191,13 +190,6 @@ TEST_F(InstallTree, DesktopEntryStartsKadrixWithTheFilesOfTheVideoDialog)
     EXPECT_EQ(unmatched, (Strings{"*.avs", "*.m2v"}));
 }
 
-bool WaitForFile(const QString& path)
-{
-    for (int i = 0; i < 3000 && !QFileInfo::exists(path); ++i)
-        std::this_thread::sleep_for(10ms);
-    return QFileInfo::exists(path);
-}
-
 // Hands path and all below it to nobody, who runs the installed program when we are root.
 void GiveToNobody(const QString& path)
 {
@@ -253,7 +245,7 @@ TEST_F(InstallTree, RunsFromAReadOnlyPrefixWithItsSettingsInTheConfigFolder)
     ASSERT_TRUE(kadrix.waitForStarted());
 
     // A warning box at start-up would stand before the Play.
-    const bool played = WaitForFile(argvFile);
+    const bool played = WaitForFile(ToBytes(argvFile));
     const bool stillRunning = kadrix.state() == QProcess::Running;
     // A signal saves nothing; the file made empty at start-up is what shows where it lives.
     kadrix.terminate();

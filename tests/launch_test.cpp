@@ -1,6 +1,7 @@
 // Starts the recording fake player for real and checks what it was given.
 #include "Os.h"
 #include "PlayerArgs.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -36,33 +36,6 @@ protected:
     {
         fs::current_path(previous);
         fs::remove_all(dir);
-    }
-
-    static bool WaitFor(const fs::path& p)
-    {
-        for (int i = 0; i < 1000; ++i) {
-            if (fs::exists(p))
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    std::vector<std::string> RecordedArgv() const
-    {
-        std::ifstream file(out, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
-        std::vector<std::string> args;
-        std::string current;
-        for (char c : bytes) {
-            if (c == '\0') {
-                args.push_back(current);
-                current.clear();
-            } else {
-                current += c;
-            }
-        }
-        return args;
     }
 
     // Children of this process that have ended but were never reaped.
@@ -103,16 +76,16 @@ TEST_F(LaunchTest, PlayerGetsExactArgvWithoutAShellAndCallReturnsAtOnce)
 
     ShellOpen(FAKE_PLAYER, BuildMovieArgs(request));
 
-    ASSERT_TRUE(WaitFor(out)) << "the fake player never ran";
+    ASSERT_TRUE(WaitForFile(out)) << "the fake player never ran";
     EXPECT_FALSE(fs::exists(out.string() + ".done")) << "ShellOpen waited for the player";
     std::ofstream(release) << "go";
-    EXPECT_TRUE(WaitFor(out.string() + ".done"));
+    EXPECT_TRUE(WaitForFile(out.string() + ".done"));
 
     const std::vector<std::string> expected = {
         "-fs", "-cache", "1000", ";", "touch", "X", "$(touch", "Y)", "|",
         "-font", "/fonts/a b.ttf", "-subcp", "cp1250", "-sub", request.Subtitle, request.Video,
     };
-    EXPECT_EQ(RecordedArgv(), expected);
+    EXPECT_EQ(RecordedArgv(out), expected);
     EXPECT_FALSE(fs::exists(dir / "X"));
     EXPECT_FALSE(fs::exists(dir / "Y"));
 }
@@ -122,14 +95,14 @@ TEST_F(LaunchTest, PlayerInheritsTheWorkingFolder)
     // The fake writes to a relative path, so its output lands in the folder it was started in.
     setenv("FAKE_PLAYER_OUT", "relative-argv", 1);
     ShellOpen(FAKE_PLAYER, "-cache 100 x");
-    EXPECT_TRUE(WaitFor(dir / "relative-argv"));
+    EXPECT_TRUE(WaitForFile(dir / "relative-argv"));
 }
 
 TEST_F(LaunchTest, ManyLaunchesLeaveNoZombie)
 {
     for (int i = 0; i < 50; ++i)
         ShellOpen(FAKE_PLAYER, "-cache 1000 \"v.avi\"");
-    ASSERT_TRUE(WaitFor(out));
+    ASSERT_TRUE(WaitForFile(out));
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(Zombies(), 0);
 }

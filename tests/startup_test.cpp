@@ -1,6 +1,7 @@
 // Start-up and shut-down of the main window: settings, command line, restore, and the save at exit.
 #include "Os.h"
 #include "PlayerArgs.h"
+#include "TestFiles.h"
 #include "WindowTestKit.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -29,12 +28,6 @@ std::string Ini(const std::string& saveRecent, const std::string& recent = "")
 }
 
 const std::string kRecent = "/r/v.avi\r\n/r/s.srt\r\n-aspect 4:3\r\nhttp://r/x\r\n1\r\n0\r\n2\r\n";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // While it lives, no mplayer can be found on PATH.
 class TNoPlayerOnPath {
@@ -159,7 +152,7 @@ TEST(ShutDown, SavesTheFieldsAsTheyStandNotWhatWasPlayed)
 
     rig.Window.reset();
 
-    EXPECT_EQ(ReadFile(path), std::string(FAKE_PLAYER) + "\r\n/tmp\r\n1000\r\n1\r\n"
+    EXPECT_EQ(ReadBytes(path), std::string(FAKE_PLAYER) + "\r\n/tmp\r\n1000\r\n1\r\n"
                                   "/r/edited.avi\r\n\r\n-nofontconfig\r\nhttp://r/y\r\n0\r\n1\r\n0\r\n");
 }
 
@@ -172,7 +165,7 @@ TEST(ShutDown, WithTheSwitchOffSavesOnlyTheSettings)
 
     rig.Window.reset();
 
-    EXPECT_EQ(ReadFile(path), std::string(FAKE_PLAYER) + "\r\n/tmp\r\n3000\r\n0\r\n");
+    EXPECT_EQ(ReadBytes(path), std::string(FAKE_PLAYER) + "\r\n/tmp\r\n3000\r\n0\r\n");
 }
 
 } // namespace
