@@ -3,18 +3,26 @@
 #include "Os.h"
 
 #include <string>
+#include <vector>
 
-// The windows start programs through this, so tests can record what would have started.
+// The windows start programs and open documents through this, so tests can record what would
+// have happened. Each caller says which of the two it means.
 class ILauncher {
 public:
     virtual ~ILauncher() = default;
-    virtual void ShellOpen(const std::string& target, const std::string& parameters) = 0;
+    // parameters is the command line as it is shown; arguments is the same command line as the
+    // program receives it, one entry per argument.
+    virtual void StartProgram(const std::string& program, const std::string& parameters,
+                              const std::vector<std::string>& arguments) = 0;
+    virtual void OpenDocument(const std::string& document) = 0;
 };
 
 class TOsLauncher final : public ILauncher {
 public:
-    void ShellOpen(const std::string& target, const std::string& parameters) override
+    void StartProgram(const std::string& program, const std::string&,
+                      const std::vector<std::string>& arguments) override
     {
-        ::ShellOpen(target, parameters);
+        ::StartProgram(program, arguments);
     }
+    void OpenDocument(const std::string& document) override { ::OpenDocument(document); }
 };

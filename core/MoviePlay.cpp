@@ -22,6 +22,6 @@ bool PlayMovie(TAppState& state, const TMovieFields& fields, ILauncher& launcher
     request.CacheSize = state.CacheSize;
     request.FontFile = SubtitleFontFile();
     state.CommandLine = BuildMovieArgs(request);
-    launcher.ShellOpen(state.PlayerPath, state.CommandLine);
+    launcher.StartProgram(state.PlayerPath, state.CommandLine, BuildMovieArgv(request));
     return true;
 }

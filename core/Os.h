@@ -1,15 +1,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Everything kadrix asks of the operating system. One source file per platform implements it.
 
 enum TSystemDirKind { sdWindows, sdTemp, sdSystem, sdCurrent };
 
-// Starts Target with Parameters and returns at once; nothing is reported back. An executable
-// target is started directly with the parameters split by SplitCommandLine, never through a
-// shell; any other existing target (the quoted manual page) is handed to the desktop's opener.
-void ShellOpen(const std::string& target, const std::string& parameters);
+// Starts program with exactly these arguments, never through a shell, and returns at once;
+// nothing is reported back. A bare name is looked up on PATH.
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// Hands an existing document to the desktop's opener and returns at once. Surrounding double
+// quotes, as the manual page's name comes, are taken off first.
+void OpenDocument(const std::string& document);
 
 // A well-known folder; empty where this system has none.
 std::string GetSystemDir(TSystemDirKind kind);

@@ -1,7 +1,6 @@
 #include "Os.h"
 
 #include "Bytes.h"
-#include "CommandLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,18 +74,22 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
 
 } // namespace
 
-void ShellOpen(const std::string& target, const std::string& parameters)
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
-    const std::string path = Unquoted(target);
-    if (path.empty() || path.find('\0') != std::string::npos)
+    if (program.empty() || program.find('\0') != std::string::npos)
         return;
-    const std::string program = ResolveProgram(path);
-    if (FileExists(program) && access(program.c_str(), X_OK) == 0) {
-        Spawn(program, SplitCommandLine(parameters), false);
-        return;
-    }
+    // Whether it runs is for the system to say: on FAT and NTFS every file has the execute bit,
+    // and a player without it is refused by exec itself, silently.
+    const std::string resolved = ResolveProgram(program);
+    if (FileExists(resolved))
+        Spawn(resolved, arguments, false);
+}
+
+void OpenDocument(const std::string& document)
+{
+    const std::string path = Unquoted(document);
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0)
+    if (!path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0)
         Spawn("xdg-open", {path}, true);
 }
 

@@ -1,5 +1,7 @@
 #include "PlayerArgs.h"
 
+#include "CommandLine.h"
+
 std::string BuildMovieArgs(const TMoviePlayRequest& request)
 {
     std::string args;
@@ -12,7 +14,8 @@ std::string BuildMovieArgs(const TMoviePlayRequest& request)
     args += "-cache " + std::to_string(request.CacheSize) + " ";
     if (!request.Extra.empty())
         args += request.Extra + " ";
-    args += "-font \"" + request.FontFile + "\" ";
+    if (!request.FontFile.empty())
+        args += "-font \"" + request.FontFile + "\" ";
     args += "-subcp cp1250 ";
     if (!request.Subtitle.empty())
         args += "-sub \"" + request.Subtitle + "\" ";
@@ -23,6 +26,35 @@ std::string BuildMovieArgs(const TMoviePlayRequest& request)
 std::string BuildUrlArgs(const std::string& url, std::int32_t cacheSize)
 {
     return "-cache " + std::to_string(cacheSize) + " " + url;
+}
+
+std::vector<std::string> BuildMovieArgv(const TMoviePlayRequest& request)
+{
+    std::vector<std::string> argv;
+    if (request.Fullscreen)
+        argv.push_back("-fs");
+    if (request.OnTop)
+        argv.push_back("-ontop");
+    if (request.Deinterlace)
+        argv.insert(argv.end(), {"-vf", "pp=lb"});
+    argv.insert(argv.end(), {"-cache", std::to_string(request.CacheSize)});
+    for (std::string& extra : SplitCommandLine(request.Extra))
+        argv.push_back(std::move(extra));
+    if (!request.FontFile.empty())
+        argv.insert(argv.end(), {"-font", request.FontFile});
+    argv.insert(argv.end(), {"-subcp", "cp1250"});
+    if (!request.Subtitle.empty())
+        argv.insert(argv.end(), {"-sub", request.Subtitle});
+    argv.push_back(request.Video);
+    return argv;
+}
+
+std::vector<std::string> BuildUrlArgv(const std::string& url, std::int32_t cacheSize)
+{
+    std::vector<std::string> argv = {"-cache", std::to_string(cacheSize)};
+    for (std::string& part : SplitCommandLine(url))
+        argv.push_back(std::move(part));
+    return argv;
 }
 
 std::string BuildHelpTarget(const std::string& playerPath, TPathStyle style)

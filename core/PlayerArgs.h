@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Which path convention the folder-part rule and the help target follow.
 enum class TPathStyle { Windows, Posix };
@@ -20,12 +21,20 @@ struct TMoviePlayRequest {
     bool Deinterlace = false;
     std::string Extra;
     std::int32_t CacheSize = 1000;
-    // The file handed to -font; see WindowsFontFile and SubtitleFontFile.
+    // The file handed to -font; see WindowsFontFile and SubtitleFontFile. Without one, -font is
+    // left out: an empty "" would vanish in the split and the player would take -subcp for it.
     std::string FontFile;
 };
 
+// The command line as one string, as it is shown and as a Windows shell takes it.
 std::string BuildMovieArgs(const TMoviePlayRequest& request);
 std::string BuildUrlArgs(const std::string& url, std::int32_t cacheSize);
+
+// The same command lines as the player's argv: each option and each file name is one argument
+// as it stands (a Linux name may hold a double quote), and only the additional parameters and
+// the URL are split the way the string would be.
+std::vector<std::string> BuildMovieArgv(const TMoviePlayRequest& request);
+std::vector<std::string> BuildUrlArgv(const std::string& url, std::int32_t cacheSize);
 std::string BuildHelpTarget(const std::string& playerPath, TPathStyle style = kNativePathStyle);
 
 // The folder of a path, as used for the program folder and the manual page.

@@ -22,12 +22,18 @@ inline std::ostream& operator<<(std::ostream& out, const TLaunch& launch)
     return out << "{" << launch.Target << " | " << launch.Parameters << "}";
 }
 
+// Programs started, as the shown string and as the argv, and documents opened.
 struct TRecordingLauncher final : ILauncher {
-    void ShellOpen(const std::string& target, const std::string& parameters) override
+    void StartProgram(const std::string& program, const std::string& parameters,
+                      const std::vector<std::string>& arguments) override
     {
-        Launches.push_back({target, parameters});
+        Launches.push_back({program, parameters});
+        Argvs.push_back(arguments);
     }
+    void OpenDocument(const std::string& document) override { Documents.push_back(document); }
     std::vector<TLaunch> Launches;
+    std::vector<std::vector<std::string>> Argvs;
+    std::vector<std::string> Documents;
 };
 
 // Answers every dialog with Answer, or cancels it when there is none.

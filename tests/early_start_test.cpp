@@ -14,7 +14,8 @@ namespace {
 
 // Remembers, for each launch, whether a main window existed yet.
 struct TTimedLauncher final : ILauncher {
-    void ShellOpen(const std::string& target, const std::string& parameters) override
+    void StartProgram(const std::string& target, const std::string& parameters,
+                      const std::vector<std::string>&) override
     {
         Launches.push_back({target, parameters});
         bool window = false;
@@ -22,6 +23,7 @@ struct TTimedLauncher final : ILauncher {
             window = window || qobject_cast<Tmain*>(widget);
         WindowExisted.push_back(window);
     }
+    void OpenDocument(const std::string&) override {}
     std::vector<TLaunch> Launches;
     std::vector<bool> WindowExisted;
 };

@@ -74,10 +74,11 @@ TEST_F(LaunchTest, PlayerGetsExactArgvWithoutAShellAndCallReturnsAtOnce)
     const fs::path release = dir / "release";
     setenv("FAKE_PLAYER_WAIT", release.c_str(), 1);
 
-    ShellOpen(FAKE_PLAYER, BuildMovieArgs(request));
+    request.Video = (dir / "with'quote\".avi").string();
+    StartProgram(FAKE_PLAYER, BuildMovieArgv(request));
 
     ASSERT_TRUE(WaitForFile(out)) << "the fake player never ran";
-    EXPECT_FALSE(fs::exists(out.string() + ".done")) << "ShellOpen waited for the player";
+    EXPECT_FALSE(fs::exists(out.string() + ".done")) << "StartProgram waited for the player";
     std::ofstream(release) << "go";
     EXPECT_TRUE(WaitForFile(out.string() + ".done"));
 
@@ -94,14 +95,14 @@ TEST_F(LaunchTest, PlayerInheritsTheWorkingFolder)
 {
     // The fake writes to a relative path, so its output lands in the folder it was started in.
     setenv("FAKE_PLAYER_OUT", "relative-argv", 1);
-    ShellOpen(FAKE_PLAYER, "-cache 100 x");
+    StartProgram(FAKE_PLAYER, {"-cache", "100", "x"});
     EXPECT_TRUE(WaitForFile(dir / "relative-argv"));
 }
 
 TEST_F(LaunchTest, ManyLaunchesLeaveNoZombie)
 {
     for (int i = 0; i < 50; ++i)
-        ShellOpen(FAKE_PLAYER, "-cache 1000 \"v.avi\"");
+        StartProgram(FAKE_PLAYER, {"-cache", "1000", "v.avi"});
     ASSERT_TRUE(WaitForFile(out));
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(Zombies(), 0);
@@ -109,12 +110,43 @@ TEST_F(LaunchTest, ManyLaunchesLeaveNoZombie)
 
 TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
 {
-    ShellOpen((dir / "no-such-player").string(), "-cache 1000 \"v.avi\"");
-    ShellOpen("", "-cache 1000 \"v.avi\"");
-    ShellOpen("\"" + (dir / "man_page.html").string() + "\"", "");
+    StartProgram((dir / "no-such-player").string(), {"v.avi"});
+    StartProgram("", {"v.avi"});
+    OpenDocument("\"" + (dir / "man_page.html").string() + "\"");
+    OpenDocument("");
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(Zombies(), 0);
+}
+
+// Starting a program and opening a document are the caller's choice; the execute bit decides
+// neither (on FAT and NTFS every file has it).
+TEST_F(LaunchTest, ProgramsStartAndDocumentsOpenWhateverTheirExecuteBit)
+{
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path bin = dir / "bin", opened = dir / "opened";
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << opened.string() << "\"\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+
+    const fs::path manual = dir / "man_page.html";
+    std::ofstream(manual) << "#!/bin/sh\ntouch " << (dir / "manual-ran").string() << "\n";
+    fs::permissions(manual, fs::perms::owner_all);
+    OpenDocument("\"" + manual.string() + "\"");
+    ASSERT_TRUE(WaitForFile(opened)) << "the opener was not asked";
+    EXPECT_EQ(RecordedArgv(opened), std::vector<std::string>{manual.string()});
+
+    // A player without the bit is refused by the system, and is not handed to the opener.
+    fs::remove(opened);
+    const fs::path player = dir / "player";
+    fs::copy_file(FAKE_PLAYER, player);
+    fs::permissions(player, fs::perms::owner_read | fs::perms::owner_write);
+    StartProgram(player.string(), {"v.avi"});
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(fs::exists(opened));
+    EXPECT_FALSE(fs::exists(dir / "manual-ran"));
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(LaunchTest, FileAndFolderExistence)

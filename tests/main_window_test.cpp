@@ -327,7 +327,7 @@ TEST_F(MainWindowTest, EnterIsPassedOnAndEveryRepeatPlaysAgain)
 TEST_F(MainWindowTest, EnterOnAFocusedButtonClicksIt)
 {
     QTest::keyClick(window().Button5, Qt::Key_Return);
-    EXPECT_EQ(launches(), (std::vector<TLaunch>{{"\"/opt/player/man_page.html\"", ""}}));
+    EXPECT_EQ(rig->Launcher.Documents, std::vector<std::string>{"\"/opt/player/man_page.html\""});
 }
 
 // ---- URL Play and Help ---------------------------------------------------------------------
@@ -376,8 +376,9 @@ TEST_F(MainWindowTest, HelpOpensTheManualBesideThePlayer)
     state().PlayerPath.clear();
     QTest::mouseClick(window().Button5, Qt::LeftButton);
 
-    EXPECT_EQ(launches(), (std::vector<TLaunch>{{"\"/opt/player/man_page.html\"", ""},
-                                                {"\"/man_page.html\"", ""}}));
+    EXPECT_EQ(rig->Launcher.Documents,
+              (std::vector<std::string>{"\"/opt/player/man_page.html\"", "\"/man_page.html\""}));
+    EXPECT_TRUE(launches().empty());
 }
 
 // ---- Load buttons --------------------------------------------------------------------------

@@ -14,12 +14,13 @@ TMoviePlayRequest Movie(std::string video)
     return r;
 }
 
-TEST(BuildMovieArgs, Table)
+TEST(BuildMovieArgs, StringAndArgvTable)
 {
     struct Row {
         const char* name;
         TMoviePlayRequest request;
         std::string expected;
+        std::vector<std::string> argv;
     };
     auto all = Movie("D:\\m\\a.avi");
     all.Fullscreen = all.OnTop = all.Deinterlace = true;
@@ -36,26 +37,51 @@ TEST(BuildMovieArgs, Table)
     auto blanks = Movie("/home/u/My Movies/a b.avi");
     blanks.Subtitle = "/home/u/My Movies/a b.srt";
     blanks.FontFile = "/usr/share/fonts/x.ttf";
-    auto quote = Movie("a\"b.avi");
+    auto quote = Movie("/m/with'quote\".avi");
+    quote.Subtitle = "/m/\"a b\".srt";
+    quote.FontFile = "/f/\"x\".ttf";
+    auto quotedExtra = Movie("a.avi");
+    quotedExtra.Extra = "-title \"two words\"  -vo\txv";
+    auto noFont = Movie("a.avi");
+    noFont.FontFile.clear();
+    noFont.Subtitle = "a.srt";
+    const std::string win = "C:\\WINDOWS\\fonts\\arial.ttf";
 
     const Row rows[] = {
         {"nothing else", Movie("D:\\m\\a.avi"),
-         R"(-cache 1000 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "D:\m\a.avi")"},
+         R"(-cache 1000 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "D:\m\a.avi")",
+         {"-cache", "1000", "-font", win, "-subcp", "cp1250", "D:\\m\\a.avi"}},
         {"everything", all,
-         R"(-fs -ontop -vf pp=lb -cache 1000 -aspect 16:9 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 -sub "D:\m\a.srt" "D:\m\a.avi")"},
+         R"(-fs -ontop -vf pp=lb -cache 1000 -aspect 16:9 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 -sub "D:\m\a.srt" "D:\m\a.avi")",
+         {"-fs", "-ontop", "-vf", "pp=lb", "-cache", "1000", "-aspect", "16:9", "-font", win, "-subcp", "cp1250",
+          "-sub", "D:\\m\\a.srt", "D:\\m\\a.avi"}},
         {"one blank as extra gives two blanks", blank,
-         R"(-cache 1000   -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "D:\m\a.avi")"},
-        {"cache 100", cache100, R"(-cache 100 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a.avi")"},
-        {"negative cache", negative, R"(-cache -5 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a.avi")"},
-        {"one switch", onlyTop, R"(-ontop -cache 1000 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a.avi")"},
+         R"(-cache 1000   -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "D:\m\a.avi")",
+         {"-cache", "1000", "-font", win, "-subcp", "cp1250", "D:\\m\\a.avi"}},
+        {"cache 100", cache100, R"(-cache 100 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a.avi")",
+         {"-cache", "100", "-font", win, "-subcp", "cp1250", "a.avi"}},
+        {"negative cache", negative, R"(-cache -5 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a.avi")",
+         {"-cache", "-5", "-font", win, "-subcp", "cp1250", "a.avi"}},
+        {"one switch", onlyTop, R"(-ontop -cache 1000 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a.avi")",
+         {"-ontop", "-cache", "1000", "-font", win, "-subcp", "cp1250", "a.avi"}},
         {"paths with blanks", blanks,
-         R"(-cache 1000 -font "/usr/share/fonts/x.ttf" -subcp cp1250 -sub "/home/u/My Movies/a b.srt" "/home/u/My Movies/a b.avi")"},
-        {"double quote passed on unchanged", quote,
-         R"(-cache 1000 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "a"b.avi")"},
+         R"(-cache 1000 -font "/usr/share/fonts/x.ttf" -subcp cp1250 -sub "/home/u/My Movies/a b.srt" "/home/u/My Movies/a b.avi")",
+         {"-cache", "1000", "-font", "/usr/share/fonts/x.ttf", "-subcp", "cp1250", "-sub",
+          "/home/u/My Movies/a b.srt", "/home/u/My Movies/a b.avi"}},
+        {"double quotes in names shown unchanged, kept in the argv", quote,
+         R"(-cache 1000 -font "/f/"x".ttf" -subcp cp1250 -sub "/m/"a b".srt" "/m/with'quote".avi")",
+         {"-cache", "1000", "-font", "/f/\"x\".ttf", "-subcp", "cp1250", "-sub", "/m/\"a b\".srt",
+          "/m/with'quote\".avi"}},
+        {"additional parameters split by the command-line rule", quotedExtra,
+         "-cache 1000 -title \"two words\"  -vo\txv -font \"C:\\WINDOWS\\fonts\\arial.ttf\" -subcp cp1250 \"a.avi\"",
+         {"-cache", "1000", "-title", "two words", "-vo", "xv", "-font", win, "-subcp", "cp1250", "a.avi"}},
+        {"no font file leaves -font out", noFont, R"(-cache 1000 -subcp cp1250 -sub "a.srt" "a.avi")",
+         {"-cache", "1000", "-subcp", "cp1250", "-sub", "a.srt", "a.avi"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(BuildMovieArgs(row.request), row.expected);
+        EXPECT_EQ(BuildMovieArgv(row.request), row.argv);
     }
 }
 
@@ -64,22 +90,27 @@ TEST(BuildMovieArgs, SwitchesOffStartsWithCache)
     EXPECT_EQ(BuildMovieArgs(Movie("x")).rfind("-cache ", 0), 0u);
 }
 
-TEST(BuildUrlArgs, Table)
+TEST(BuildUrlArgs, StringAndArgvTable)
 {
     struct Row {
         const char* name;
         std::string url;
         int cache;
         std::string expected;
+        std::vector<std::string> argv;
     } rows[] = {
-        {"plain", "http://h/s", 1000, "-cache 1000 http://h/s"},
-        {"not quoted, blanks kept", "http://h/a b", 20000, "-cache 20000 http://h/a b"},
-        {"negative cache", "mms://x", -5, "-cache -5 mms://x"},
-        {"smallest int", "u", INT32_MIN, "-cache -2147483648 u"},
+        {"plain", "http://h/s", 1000, "-cache 1000 http://h/s", {"-cache", "1000", "http://h/s"}},
+        {"not quoted, blanks split", "http://h/a b", 20000, "-cache 20000 http://h/a b",
+         {"-cache", "20000", "http://h/a", "b"}},
+        {"quotes group", "\"http://h/a b\" -vo xv", 1000, "-cache 1000 \"http://h/a b\" -vo xv",
+         {"-cache", "1000", "http://h/a b", "-vo", "xv"}},
+        {"negative cache", "mms://x", -5, "-cache -5 mms://x", {"-cache", "-5", "mms://x"}},
+        {"smallest int", "u", INT32_MIN, "-cache -2147483648 u", {"-cache", "-2147483648", "u"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(BuildUrlArgs(row.url, row.cache), row.expected);
+        EXPECT_EQ(BuildUrlArgv(row.url, row.cache), row.argv);
     }
 }
 

@@ -17,7 +17,8 @@
 namespace {
 
 struct TNoLauncher final : ILauncher {
-    void ShellOpen(const std::string&, const std::string&) override {}
+    void StartProgram(const std::string&, const std::string&, const std::vector<std::string>&) override {}
+    void OpenDocument(const std::string&) override {}
 };
 struct TNoFileDialogs final : IFileDialogs {
     bool Execute(TOpenDialog&, QWidget*) override { return false; }

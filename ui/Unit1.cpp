@@ -294,7 +294,7 @@ void Tmain::Button4Click()
 
 void Tmain::Button5Click()
 {
-    Launcher.ShellOpen(BuildHelpTarget(State.PlayerPath), "");
+    Launcher.OpenDocument(BuildHelpTarget(State.PlayerPath));
 }
 
 void Tmain::Button6Click()
@@ -306,7 +306,7 @@ void Tmain::Button6Click()
     State.CommandLine = BuildUrlArgs(url, State.CacheSize);
     // Like movie Play, nothing is started without a player; the string still shows.
     if (!State.PlayerPath.empty())
-        Launcher.ShellOpen(State.PlayerPath, State.CommandLine);
+        Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize));
     SetText(Edit3, State.CommandLine);
 }
 
