@@ -1,5 +1,8 @@
 #include "SpinEdit.h"
 
+#include "Bytes.h"
+#include "Integer.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -8,7 +11,6 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <string>
 
@@ -32,34 +34,7 @@ bool IsAcceptedKeyText(const QString& text)
 
 std::optional<std::int32_t> SpinEditInteger(const QString& text)
 {
-    const std::string s = text.toStdString();
-    std::size_t i = s.find_first_not_of(' ');
-    if (i == std::string::npos)
-        return std::nullopt;
-    const bool negative = s[i] == '-';
-    if (s[i] == '+' || s[i] == '-')
-        ++i;
-    int base = 10;
-    if (s.compare(i, 1, "$") == 0 || s.compare(i, 1, "x") == 0 || s.compare(i, 1, "X") == 0) {
-        base = 16;
-        i += 1;
-    } else if (s.compare(i, 2, "0x") == 0 || s.compare(i, 2, "0X") == 0) {
-        base = 16;
-        i += 2;
-    }
-    const char* first = s.data() + std::min(i, s.size());
-    const char* last = s.data() + s.size();
-    std::uint64_t magnitude = 0;
-    // Unsigned parsing refuses a second sign, so "+-5" or "$-5" is no integer.
-    const auto [end, error] = std::from_chars(first, last, magnitude, base);
-    if (first == last || error != std::errc() || end != last)
-        return std::nullopt;
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                        : std::numeric_limits<std::int32_t>::max();
-    if (magnitude > static_cast<std::uint64_t>(limit))
-        return std::nullopt;
-    const auto value = static_cast<std::int64_t>(magnitude);
-    return static_cast<std::int32_t>(negative ? -value : value);
+    return ParseInteger(ToBytes(text));
 }
 
 TSpinEdit::TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t increment,

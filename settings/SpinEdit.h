@@ -45,6 +45,5 @@ private:
     QToolButton* Down;
 };
 
-// Leading blanks, one sign, then decimal digits, or hexadecimal digits after "$", "x" or "0x";
-// the whole text, within 32 bits. Anything else is no integer.
+// The field's text read the way kadrix.ini's numbers are read; anything else is no integer.
 std::optional<std::int32_t> SpinEditInteger(const QString& text);
