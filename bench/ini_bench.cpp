@@ -3,9 +3,6 @@
 // is also checked as a file name, and once the extra parameters, which are only read.
 #include "IniFile.h"
 
-#include <QByteArray>
-#include <QFile>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,9 +77,8 @@ int main()
             loadedSize = c.recentField ? (recent.*c.recentField).size() : state.PlayerPath.size();
         });
         const double raw = BestMs([&] {
-            QFile file(QFile::decodeName(QByteArray::fromStdString(ini)));
-            if (file.open(QIODevice::ReadOnly))
-                file.readAll();
+            std::ifstream file(ini, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(file)), {});
         });
         if (loadedSize != longSize) {
             std::fprintf(stderr, "%s: the long line loaded as %zu bytes\n", c.name, loadedSize);

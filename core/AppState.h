@@ -11,6 +11,8 @@ struct TAppState {
     std::string CommandLine;
     std::string ProgramDir;
     std::string MovieDir;
+    // The settings file found at start-up; the save at exit goes to the same file.
+    std::string IniPath;
     bool IniUsable = false;
     bool SubtitleDropped = false;
     // 1 means on; every other value, a hand-edited 2 included, means off.

@@ -1,15 +1,10 @@
 #include "Os.h"
 
-#include "Bytes.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -31,12 +26,30 @@ std::string Unquoted(const std::string& target)
     return target;
 }
 
-// A bare name is looked up on PATH, as a shell would; anything with a slash is a path.
-std::string ResolveProgram(const std::string& target)
+bool IsExecutableFile(const std::string& path)
 {
-    if (target.find('/') != std::string::npos)
-        return target;
-    return ToBytes(QStandardPaths::findExecutable(FromBytes(target)));
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// A bare name is looked up on PATH, as a shell would; anything with a slash is a path.
+std::string ResolveProgram(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        // A relative entry would name another file once a dialog moves the working folder.
+        const std::string folder(rest.substr(0, colon));
+        if (folder.starts_with('/'))
+            if (const std::string candidate = folder + "/" + name; IsExecutableFile(candidate))
+                return candidate;
+        if (colon == std::string_view::npos)
+            return {};
+        rest.remove_prefix(colon + 1);
+    }
 }
 
 // Starts a program in a session of its own, with default signal handling, and returns as soon
@@ -80,8 +93,7 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
         return;
     // Whether it runs is for the system to say: on FAT and NTFS every file has the execute bit,
     // and a player without it is refused by exec itself, silently.
-    const std::string resolved = ResolveProgram(program);
-    if (FileExists(resolved))
+    if (const std::string resolved = ResolveProgram(program); !resolved.empty())
         Spawn(resolved, arguments, false);
 }
 
@@ -103,8 +115,10 @@ std::string GetSystemDir(TSystemDirKind kind)
             dir += '/';
         return dir;
     }
-    case sdCurrent:
-        return ToBytes(QDir::currentPath());
+    case sdCurrent: {
+        std::error_code error;
+        return std::filesystem::current_path(error).string();
+    }
     case sdWindows:
     case sdSystem:
         break;
@@ -142,7 +156,7 @@ std::string DefaultPlayerPath(const std::string& programDir)
     beside += "mplayer";
     if (FileExists(beside))
         return beside;
-    return ToBytes(QStandardPaths::findExecutable(QStringLiteral("mplayer")));
+    return ResolveProgram("mplayer");
 }
 
 // The bytes go to stat() as they are: no name a NUL cuts short, and no conversion of a

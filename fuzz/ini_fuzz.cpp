@@ -2,8 +2,6 @@
 // to the same values.
 #include "IniFile.h"
 
-#include <QtGlobal>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,13 +59,6 @@ bool Same(const TLoaded& a, const TLoaded& b)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // Paths with NUL bytes in them make Qt warn on every input.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

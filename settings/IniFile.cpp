@@ -1,21 +1,21 @@
 #include "IniFile.h"
 
-#include "Bytes.h"
+#include "Integer.h"
 #include "Os.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
-
-#include <charconv>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string_view>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,42 +37,11 @@ bool IsBlank(char c)
     return static_cast<unsigned char>(c) <= 32;
 }
 
-// Hexadecimal forms are read as unsigned and kept as their signed bit pattern: $FFFFFFFF is -1.
-std::optional<std::int32_t> ToInteger(std::string_view text)
-{
-    std::size_t hexPrefix = 0;
-    if (text.starts_with("0x") || text.starts_with("0X"))
-        hexPrefix = 2;
-    else if (text.starts_with('$') || text.starts_with('x') || text.starts_with('X'))
-        hexPrefix = 1;
-    if (hexPrefix > 0) {
-        const std::string_view hex = text.substr(hexPrefix);
-        std::uint32_t value = 0;
-        const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-        if (hex.empty() || error != std::errc() || end != hex.data() + hex.size())
-            return std::nullopt;
-        return static_cast<std::int32_t>(value);
-    }
-    const bool negative = text.starts_with('-');
-    if (negative || text.starts_with('+'))
-        text.remove_prefix(1);
-    std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    const std::uint64_t limit =
-        static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) + (negative ? 1 : 0);
-    if (magnitude > limit)
-        return std::nullopt;
-    const std::int64_t value = static_cast<std::int64_t>(magnitude);
-    return static_cast<std::int32_t>(negative ? -value : value);
-}
-
 // Reads the file's bytes line by line, with the text rules the file has always been read with.
 class TIniReader {
 public:
-    explicit TIniReader(const QByteArray& bytes)
-        : pos(bytes.constData()), end(bytes.constData() + bytes.size())
+    explicit TIniReader(const std::string& bytes)
+        : pos(bytes.data()), end(bytes.data() + bytes.size())
     {
     }
 
@@ -110,7 +79,7 @@ public:
         while (pos < end && !IsBlank(*pos) && pos - start < 32)
             ++pos;
         const std::optional<std::int32_t> value =
-            ToInteger(std::string_view(start, static_cast<std::size_t>(pos - start)));
+            ParseInteger(std::string_view(start, static_cast<std::size_t>(pos - start)));
         const char* lineFeed = Find('\n');
         pos = lineFeed ? lineFeed + 1 : end;
         if (!value)
@@ -155,6 +124,42 @@ bool ReadSettings(TIniReader& in, TAppState& state, TRecentParameters& recent,
            in.ReadInteger(recent.Deinterlace);
 }
 
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "/";
+}
+
+// XDG_CONFIG_HOME only counts as an absolute path; otherwise ~/.config.
+std::string ConfigFolder()
+{
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return config;
+    return HomeFolder() + "/.config";
+}
+
+// The user's Videos folder as user-dirs.dirs names it, else ~/Videos.
+std::string VideosFolder()
+{
+    const std::string home = HomeFolder();
+    std::ifstream dirs(ConfigFolder() + "/user-dirs.dirs", std::ios::binary);
+    std::string line, videos = home + "/Videos";
+    const std::string_view key = "XDG_VIDEOS_DIR=\"";
+    while (std::getline(dirs, line)) {
+        if (!line.starts_with(key) || line.size() < key.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.starts_with("$HOME"))
+            value = home + value.substr(5);
+        if (value.starts_with('/'))
+            videos = value;
+    }
+    return videos;
+}
+
 void ApplyDefaults(TAppState& state, bool portable)
 {
     if (std::string player = DefaultPlayerPath(state.ProgramDir); !player.empty())
@@ -164,26 +169,113 @@ void ApplyDefaults(TAppState& state, bool portable)
     state.SaveRecent = 1;
 }
 
-bool CreateEmptyFile(const QString& path)
+bool CreateEmptyFile(const std::string& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+// Keeps writing what a full disk or a size limit took only in part, until all is written or
+// the system says no.
+bool WriteAll(int fd, const std::string& bytes, off_t at)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::string> ReadAll(int fd)
+{
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 // A value holding a line feed would push every later value one line down; it is left out.
-// On a full disk a write returns a short count and raises no error, so each count is checked.
-bool WriteLine(QSaveFile& file, std::string_view value)
+void AppendLine(std::string& out, std::string_view value)
 {
-    if (value.find('\n') != std::string_view::npos)
-        value = {};
-    const qint64 size = static_cast<qint64>(value.size());
-    return file.write(value.data(), size) == size && file.write("\r\n", 2) == 2;
+    if (value.find('\n') == std::string_view::npos)
+        out += value;
+    out += "\r\n";
 }
 
-bool WriteLine(QSaveFile& file, std::int32_t value)
+std::string FileContents(const TAppState& state, const TRecentParameters& recent)
 {
-    return WriteLine(file, std::to_string(value));
+    std::string out;
+    AppendLine(out, state.PlayerPath);
+    AppendLine(out, state.MovieDir);
+    AppendLine(out, std::to_string(state.CacheSize));
+    AppendLine(out, std::to_string(state.SaveRecent));
+    if (state.SaveRecent == 1) {
+        for (const std::string* value : {&recent.Video, &recent.Subtitle, &recent.Extra, &recent.Url})
+            AppendLine(out, *value);
+        for (const std::int32_t value : {recent.Fullscreen, recent.OnTop, recent.Deinterlace})
+            AppendLine(out, std::to_string(value));
+    }
+    return out;
+}
+
+enum class TReplaced { Done, NoTemporaryFile };
+
+// The new file takes the old one's place only once it is whole and on disk: a full disk, a
+// crash or a kill half-way leaves the old settings.
+TReplaced ReplaceWhole(const std::string& path, const std::string& contents)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return TReplaced::NoTemporaryFile;
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    const bool whole = WriteAll(fd, contents, 0) && fsync(fd) == 0;
+    if (close(fd) != 0 || !whole || rename(temporary.c_str(), path.c_str()) != 0)
+        unlink(temporary.c_str());
+    return TReplaced::Done;
+}
+
+// For a writable file in a folder we may not write (a read-only share used portably): the file
+// is rewritten where it is, and if that comes up short its old bytes go back.
+void RewriteInPlace(const std::string& path, const std::string& contents)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const std::optional<std::string> old = ReadAll(fd);
+    if (old) {
+        if (WriteAll(fd, contents, 0))
+            ftruncate(fd, static_cast<off_t>(contents.size()));
+        else if (WriteAll(fd, *old, 0))
+            ftruncate(fd, static_cast<off_t>(old->size()));
+        fsync(fd);
+    }
+    close(fd);
 }
 
 } // namespace
@@ -194,70 +286,70 @@ TIniLocation IniFileLocation(const std::string& programDir)
     if (!beside.empty() && beside.back() != '/')
         beside += '/';
     beside += "kadrix.ini";
-    const QFileInfo folder(FromBytes(programDir.empty() ? std::string(".") : programDir));
-    if (QFileInfo::exists(FromBytes(beside)) || (folder.isDir() && folder.isWritable()))
+    // Only a kadrix.ini the user put beside the program makes it portable; a writable program
+    // folder is no sign of that (~/.local/bin, a build folder).
+    struct stat st {};
+    if (lstat(beside.c_str(), &st) == 0)
         return {beside, true};
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return {ToBytes(config + QStringLiteral("/kadrix/kadrix.ini")), false};
+    return {ConfigFolder() + "/kadrix/kadrix.ini", false};
 }
 
 std::string DefaultMovieDir(const std::string& programDir, bool portable)
 {
     if (portable)
         return programDir;
-    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (!videos.isEmpty() && QFileInfo(videos).isDir())
-        return ToBytes(videos);
-    return ToBytes(QDir::homePath());
+    if (std::string videos = VideosFolder(); DirectoryExists(videos))
+        return videos;
+    return HomeFolder();
 }
 
 void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& boxes)
 {
     const TIniLocation location = IniFileLocation(state.ProgramDir);
-    const QString path = FromBytes(location.Path);
-    if (!QFileInfo::exists(path)) {
-        state.IniUsable = CreateEmptyFile(path);
+    state.IniPath = location.Path;
+    const int fd = open(location.Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        state.IniUsable = CreateEmptyFile(location.Path);
         if (!state.IniUsable)
             boxes.Show(kCouldNotCreate);
         ApplyDefaults(state, location.Portable);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // A file we may not read is someone's settings all the same: keep it whole, and do not
-        // replace it at exit.
-        state.IniUsable = false;
+    // A file we may not read, or a folder in its place, is someone's all the same: keep it
+    // whole, and do not replace it at exit.
+    struct stat st {};
+    std::optional<std::string> bytes;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        bytes = ReadAll(fd);
+    if (fd >= 0)
+        close(fd);
+    state.IniUsable = bytes.has_value();
+    // An empty file is what a first run that was killed leaves behind; it reads as no file.
+    if (!bytes || bytes->empty()) {
         ApplyDefaults(state, location.Portable);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    TIniReader in(bytes);
+    TIniReader in(*bytes);
     if (!ReadSettings(in, state, recent, boxes)) {
         boxes.Show(kImproperValues);
         ApplyDefaults(state, location.Portable);
     }
-    state.IniUsable = true;
 }
 
 void SaveIniFile(const TAppState& state, const TRecentParameters& recent)
 {
     if (!state.IniUsable)
         return;
-    // The new file replaces the old one only once it is whole: a full disk, a crash or a kill
-    // half-way leaves the old settings.
-    // Unbuffered, so that every count WriteLine compares is what reached the file.
-    QSaveFile file(FromBytes(IniFileLocation(state.ProgramDir).Path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    std::string path = state.IniPath.empty() ? IniFileLocation(state.ProgramDir).Path : state.IniPath;
+    // Through a link the file it names is rewritten, and the link stays.
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    // A read-only file is left as it is, although its folder would let us replace it.
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
         return;
-    bool whole = WriteLine(file, state.PlayerPath) && WriteLine(file, state.MovieDir) &&
-                 WriteLine(file, state.CacheSize) && WriteLine(file, state.SaveRecent);
-    if (whole && state.SaveRecent == 1)
-        whole = WriteLine(file, recent.Video) && WriteLine(file, recent.Subtitle) &&
-                WriteLine(file, recent.Extra) && WriteLine(file, recent.Url) &&
-                WriteLine(file, recent.Fullscreen) && WriteLine(file, recent.OnTop) &&
-                WriteLine(file, recent.Deinterlace);
-    if (!whole)
-        file.cancelWriting();
-    file.commit();
+    const std::string contents = FileContents(state, recent);
+    if (ReplaceWhole(path, contents) == TReplaced::NoTemporaryFile)
+        RewriteInPlace(path, contents);
 }

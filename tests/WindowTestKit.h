@@ -64,8 +64,16 @@ struct TRecordingMessageBoxes final : IWindowMessageBoxes {
     std::vector<bool> MainWindowVisible;
 };
 
+// While it lives, the user's config folder is a fresh temporary one.
+struct TConfigHome {
+    TConfigHome() { setenv("XDG_CONFIG_HOME", QFile::encodeName(Dir.path()).constData(), 1); }
+    ~TConfigHome() { unsetenv("XDG_CONFIG_HOME"); }
+    QTemporaryDir Dir;
+};
+
 // A main window whose program folder is a fresh temporary one, with recording services; given
-// an ini text, kadrix.ini holds it before the window reads it, and the state starts as given.
+// an ini text, kadrix.ini holds it beside the program (portable use) before the window reads
+// it, and the state starts as given. Without one, the settings go to a temporary config folder.
 struct TWindowRig {
     explicit TWindowRig(const std::vector<std::string>& arguments = {},
                         const std::optional<std::string>& ini = std::nullopt, const TAppState& initial = {})
@@ -85,6 +93,7 @@ struct TWindowRig {
         return QFile::encodeName(ProgramDir.filePath(QStringLiteral("kadrix.ini"))).toStdString();
     }
 
+    TConfigHome ConfigHome;
     QTemporaryDir ProgramDir;
     std::string ExecutablePath;
     TAppState State;

@@ -53,6 +53,7 @@ TOutcome StartAndExit(const QDir& programDir, const std::vector<std::string>& ar
              TTimedLauncher& launcher)
 {
     TOutcome outcome;
+    TConfigHome config;
     TAnsweringFileDialogs dialogs;
     TRecordingMessageBoxes boxes;
     const std::string executable = QFile::encodeName(programDir.filePath(QStringLiteral("kadrix"))).toStdString();
@@ -61,7 +62,7 @@ TOutcome StartAndExit(const QDir& programDir, const std::vector<std::string>& ar
         if (twoHalves) {
             const TEarlyStart early = StartBeforeWindows(outcome.State, executable, arguments, launcher, true);
             EXPECT_EQ(early.Played, !launcher.Launches.empty());
-            window = std::make_unique<Tmain>(outcome.State, launcher, dialogs, boxes, early, arguments);
+            window = std::make_unique<Tmain>(outcome.State, launcher, dialogs, boxes, early);
         } else {
             window = std::make_unique<Tmain>(outcome.State, launcher, dialogs, boxes, executable, arguments);
         }
@@ -72,7 +73,7 @@ TOutcome StartAndExit(const QDir& programDir, const std::vector<std::string>& ar
         outcome.Launches = launcher.Launches;
         outcome.Messages = boxes.Shown;
     }
-    outcome.SavedIni = Bytes(programDir.filePath(QStringLiteral("kadrix.ini")));
+    outcome.SavedIni = Bytes(QFile::decodeName(outcome.State.IniPath.c_str()));
     return outcome;
 }
 
@@ -146,7 +147,7 @@ TEST(EarlyStart, TwoHalvesLeaveWhatOneStartLeaves)
         ExpectSameState(early.State, late.State);
         EXPECT_EQ(early.SavedIni, late.SavedIni);
 
-        const bool video = !GivenArguments(row.arguments).empty();
+        const bool video = !GivenArguments(row.arguments, "/").empty();
         EXPECT_EQ(late.Launches.size(), video ? 1u : 0u);
         // Before any window only when nothing had to be said first.
         EXPECT_EQ(earlyLauncher.WindowExisted, std::vector<bool>(early.Launches.size(), !row.playsEarly));
@@ -154,23 +155,28 @@ TEST(EarlyStart, TwoHalvesLeaveWhatOneStartLeaves)
     }
 }
 
-TEST(EarlyStart, OnlyACommandLineWithoutOptionsIsReadBeforeTheToolkit)
+TEST(EarlyStart, CommandLineArgumentsAsTheyCount)
 {
     struct Row {
+        const char* name;
         std::vector<std::string> arguments;
-        bool readsTheSame;
+        std::vector<std::string> given;
     } rows[] = {
-        {{}, true},
-        {{"v.avi"}, true},
-        {{"/m/a film.avi", "s.srt"}, true},
-        {{"-platform", "offscreen", "v.avi"}, false},
-        {{"v.avi", "-style=fusion"}, false},
-        {{"-v.avi"}, false},
+        {"none", {}, {}},
+        {"absolute paths as they are", {"/m/a film.avi", "/m/a.srt"}, {"/m/a film.avi", "/m/a.srt"}},
+        {"relative paths from the starting folder", {"rel/a.avi", "a.srt"}, {"/start/rel/a.avi", "/start/a.srt"}},
+        {"a leading ./ is dropped", {"./a.avi", ".//b.srt"}, {"/start/a.avi", "/start/b.srt"}},
+        {"a .. stays", {"../a.avi"}, {"/start/../a.avi"}},
+        {"what looks like an option is a video", {"-reverse", "a.srt"}, {"/start/-reverse", "/start/a.srt"}},
+        {"URLs are no paths", {"http://host/live", "dvd://1"}, {"http://host/live", "dvd://1"}},
+        {"empty arguments are skipped", {"", "a.avi", ""}, {"/start/a.avi"}},
+        {"a name with a colon is still a path", {"a:b.avi", "1://x"}, {"/start/a:b.avi", "/start/1://x"}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.arguments.empty() ? "none" : row.arguments[0]);
-        EXPECT_EQ(ReadsTheSameWithoutToolkit(row.arguments), row.readsTheSame);
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(GivenArguments(row.arguments, "/start"), row.given);
     }
+    EXPECT_EQ(GivenArguments({"a.avi"}, "/"), std::vector<std::string>{"/a.avi"});
 }
 
 } // namespace

@@ -131,9 +131,20 @@ protected:
         if (const char* path = std::getenv("PATH"))
             savedPath = path;
         setenv("PATH", (dir / "path").c_str(), 1);
+        // Without a kadrix.ini beside the program the settings live here.
+        fs::create_directory(dir.Path() / "home");
+        if (const char* home = std::getenv("HOME"))
+            savedHome = home;
+        setenv("HOME", (dir / "home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         state.ProgramDir = dir.Path().string();
     }
-    void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
+    void TearDown() override
+    {
+        setenv("PATH", savedPath.c_str(), 1);
+        setenv("HOME", savedHome.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+    }
 
     std::string Expand(std::string s) const
     {
@@ -164,8 +175,10 @@ protected:
     fs::path Ini() const { return dir.Path() / "kadrix.ini"; }
     void Load() { LoadIniFile(state, recent, boxes); }
 
+    fs::path ConfigIni() const { return dir.Path() / "config" / "kadrix" / "kadrix.ini"; }
+
     TTempDir dir;
-    std::string savedPath;
+    std::string savedPath, savedHome;
     TAppState state;
     TRecentParameters recent;
     TRecordedBoxes boxes;
@@ -240,7 +253,10 @@ TEST_F(IniFileTest, WholeFilesGiveTheirValuesAndMessages)
         {"the warnings come before the improper values box",
          Crlf({"~/none", "~/none", "abc", "1"}), false, {"~/none", "~", 1000, 1},
          {kNoPlayer, kNoMovieDir, kImproper}},
-        {"empty file", "", false, {"", "", 1000, 0}, {kNoPlayer, kNoMovieDir}},
+        // What a first run that was killed leaves: no warnings, the defaults.
+        {"empty file reads as no file", "", false, {"", "~", 1000, 1}, {}},
+        {"empty file, default player beside the program", "", true, {"~/mplayer", "~", 1000, 1}, {}},
+        {"a line end alone is no empty file", "\r\n", false, {"", "", 1000, 0}, {kNoPlayer, kNoMovieDir}},
         {"ends after line 1", Crlf(First(kFullLines, 1)), false, {P, "", 1000, 0}, {kNoMovieDir}},
         {"ends after line 2", Crlf(First(kFullLines, 2)), false, off, {}},
         {"ends after line 3", Crlf(First(kFullLines, 3)), false, off, {}},
@@ -284,46 +300,18 @@ struct TIntegerRow {
     std::optional<std::int32_t> value; // none: a read error
 };
 
-// Every form of number, on a line whose value is stored as read (the fullscreen switch).
+// A number on a line whose value is stored as read (the fullscreen switch).
 TEST_F(IniFileTest, IntegerLinesReadAsNumbersOrErrors)
 {
+    // The forms themselves are ParseInteger's table; these are how a number line is cut out.
     const TIntegerRow rows[] = {
-        {"0", 0},
-        {"1", 1},
-        {"+7", 7},
-        {"-7", -7},
-        {"-0", 0},
-        {"007", 7},
-        {"2147483647", INT32_MAX},
-        {"-2147483648", INT32_MIN},
-        {"2147483648", std::nullopt},
-        {"-2147483649", std::nullopt},
-        {"99999999999999999999", std::nullopt},
+        {"7", 7},
         {"$FFFFFFFF", -1},
-        {"$80000000", INT32_MIN},
-        {"$3e8", 1000},
-        {"$0000000000000010", 16},
-        {"x10", 16},
-        {"X10", 16},
-        {"0x10", 16},
-        {"0X1f", 31},
-        {"$100000000", std::nullopt},
-        {"$", std::nullopt},
-        {"0x", std::nullopt},
-        {"$G", std::nullopt},
-        {"-$10", std::nullopt},
-        {"+$10", std::nullopt},
-        {"$-1", std::nullopt},
-        {"+", std::nullopt},
-        {"-", std::nullopt},
-        {"+-1", std::nullopt},
-        {"1.5", std::nullopt},
-        {"12abc", std::nullopt},
         {"abc", std::nullopt},
-        {"\xA0" "5", std::nullopt},
         {" \t 5 and the rest of the line", 5},
         {"5\x01junk", 5},
         {"5\rjunk", 5},
+        {"12abc", std::nullopt},
         {std::string(32, '0') + "1", 0},
         {std::string(30, '0') + "123", 12},
         {"123456789012345678901234567890123", std::nullopt},
@@ -355,6 +343,7 @@ struct TMissingRow {
     std::string expectedPlayer;
 };
 
+// No kadrix.ini beside the program: the user's config folder gets an empty one.
 TEST_F(IniFileTest, MissingFileIsCreatedEmptyAndDefaultsApply)
 {
     const TMissingRow rows[] = {
@@ -380,11 +369,14 @@ TEST_F(IniFileTest, MissingFileIsCreatedEmptyAndDefaultsApply)
 
         Load();
 
-        EXPECT_EQ(Loaded(), Expand(TValues{row.expectedPlayer, "~", 1000, 1}));
+        EXPECT_EQ(Loaded(), Expand(TValues{row.expectedPlayer, "~/home", 1000, 1}));
         EXPECT_TRUE(state.IniUsable);
         EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
-        ASSERT_TRUE(fs::is_regular_file(Ini()));
-        EXPECT_EQ(fs::file_size(Ini()), 0u);
+        EXPECT_EQ(state.IniPath, ConfigIni().string());
+        ASSERT_TRUE(fs::is_regular_file(ConfigIni()));
+        EXPECT_EQ(fs::file_size(ConfigIni()), 0u);
+        EXPECT_FALSE(fs::exists(Ini()));
+        fs::remove(ConfigIni());
     }
 }
 
@@ -424,7 +416,7 @@ TEST_F(IniFileTest, SavedStatesHaveTheirExactBytes)
         SaveIniFile(state, recent);
 
         EXPECT_EQ(ReadBytes(Ini()), row.bytes);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 4)
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 5)
             << "a temporary file was left beside kadrix.ini";
     }
 }
@@ -444,6 +436,7 @@ TEST_F(IniFileTest, NothingIsSavedWhenTheFileWasNotUsable)
 
 TEST_F(IniFileTest, SavedValuesLoadAgain)
 {
+    WriteBytes(Ini(), "");
     state.IniUsable = true;
     SetValues(Expand(kFull));
     SaveIniFile(state, recent);
@@ -455,6 +448,32 @@ TEST_F(IniFileTest, SavedValuesLoadAgain)
 
     EXPECT_EQ(Loaded(), Expand(kFull));
     EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
+}
+
+// The file found at start-up is the one written at exit, whatever changed in between; through a
+// link, the file it names is rewritten and the link stays.
+TEST_F(IniFileTest, SaveGoesToTheFileFoundAtStartUp)
+{
+    Load();
+    ASSERT_EQ(state.IniPath, ConfigIni().string());
+    setenv("XDG_CONFIG_HOME", (dir / "elsewhere").c_str(), 1);
+    WriteBytes(Ini(), "");
+    state.CacheSize = 4321;
+    SaveIniFile(state, recent);
+    EXPECT_EQ(ReadBytes(ConfigIni()), Expand(Crlf({"", "~/home", "4321", "1", "", "", "", "", "0", "0", "0"})));
+    EXPECT_EQ(ReadBytes(Ini()), "");
+    EXPECT_FALSE(fs::exists(dir.Path() / "elsewhere"));
+
+    fs::remove(Ini());
+    WriteBytes(dir.Path() / "real.ini", Crlf({"", "", "1000", "0"}));
+    fs::create_symlink("real.ini", Ini());
+    state = {};
+    state.ProgramDir = dir.Path().string();
+    Load();
+    state.CacheSize = 2000;
+    SaveIniFile(state, recent);
+    EXPECT_TRUE(fs::is_symlink(Ini()));
+    EXPECT_EQ(ReadBytes(dir.Path() / "real.ini"), Crlf({"", "", "2000", "0"}));
 }
 
 // Readable or not is up to the user running it (see the permissions test); a folder in the
@@ -482,6 +501,7 @@ TEST_F(IniFileTest, NoPathLengthLimit)
         programDir += "/" + std::string(60, static_cast<char>('a' + i));
     fs::create_directories(programDir);
     ASSERT_GT(programDir.size(), 300u);
+    WriteBytes(programDir + "/kadrix.ini", "");
     state.ProgramDir = programDir;
 
     Load();
@@ -568,9 +588,9 @@ TEST(IniFilePermissionsTest, ReadOnlyOrUnreadableFilesAreLeftAsTheyWere)
         {"writable file and folder are rewritten", all, all, kLoaded, true},
         {"read-only file in a writable folder", all, owner_read | group_read | others_read,
          kLoaded, false},
-        {"writable file in a read-only folder",
+        {"writable file in a read-only folder is rewritten in place",
          owner_read | owner_exec | group_read | group_exec | others_read | others_exec, all,
-         kLoaded, false},
+         kLoaded, true},
         {"file that may not be read", all, owner_write | group_write | others_write,
          "PlayerPath=\nMovieDir=~/prog\nCacheSize=1000\nSaveRecent=1\nIniUsable=0\n", false},
     };
@@ -603,6 +623,57 @@ TEST(IniFilePermissionsTest, ReadOnlyOrUnreadableFilesAreLeftAsTheyWere)
                                 : old);
         EXPECT_EQ(std::distance(fs::directory_iterator(prog), {}), 1);
         EXPECT_FALSE(fs::exists(dir.Path() / "home/.config")) << "the settings went elsewhere";
+    }
+}
+
+struct TShortSaveRow {
+    const char* name;
+    fs::perms folder;
+    std::optional<std::size_t> limit; // bytes the saving process may write to a file
+    bool rewritten;
+};
+
+// A save that comes up short at its very last byte, replacing the file or rewriting it in place
+// in a folder nobody may write, leaves the old bytes.
+TEST(IniFilePermissionsTest, SaveCutShortAtItsLastByteLeavesTheOldBytes)
+{
+    using enum fs::perms;
+    const fs::perms readOnly = owner_read | owner_exec | group_read | group_exec | others_read | others_exec;
+    const std::string oldCache = "1000", newCache = "123456789";
+    TTempDir probeDir;
+    const std::size_t newSize = Crlf({"/nonexistent/mplayer", (probeDir.Path() / "prog").string(), newCache, "0"}).size();
+    const TShortSaveRow rows[] = {
+        {"replaced whole", all, std::nullopt, true},
+        {"replaced whole, one byte short", all, newSize - 1, false},
+        {"in place", readOnly, std::nullopt, true},
+        {"in place, one byte short", readOnly, newSize - 1, false},
+        {"in place, room to spare", readOnly, newSize + 1, true},
+    };
+    for (const TShortSaveRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TTempDir& dir = probeDir;
+        const fs::path prog = dir.Path() / "prog";
+        std::error_code ignored;
+        fs::permissions(prog, all, ignored);
+        fs::remove_all(prog);
+        fs::create_directory(prog);
+        fs::create_directories(dir.Path() / "home");
+        fs::create_directories(dir.Path() / "path");
+        fs::permissions(dir.Path() / "home", all);
+        const std::string old = Crlf({"/nonexistent/mplayer", prog.string(), oldCache, "0"});
+        const std::string saved = Crlf({"/nonexistent/mplayer", prog.string(), newCache, "0"});
+        ASSERT_EQ(saved.size(), newSize);
+        WriteBytes(prog / "kadrix.ini", old);
+        fs::permissions(prog / "kadrix.ini", all);
+        fs::permissions(prog, row.folder);
+        QStringList args{"loadsave", QString::fromStdString(prog.string()), QString::fromStdString(newCache)};
+        if (row.limit)
+            args << QString::number(*row.limit);
+
+        RunProbe(args, {dir / "home", dir / "home/.config", dir / "path"});
+
+        EXPECT_EQ(ReadBytes(prog / "kadrix.ini"), row.rewritten ? saved : old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(prog), {}), 1) << "a temporary file was left";
     }
 }
 

@@ -1,5 +1,5 @@
 // Where kadrix.ini lives: beside the program for portable use, else in the user's config folder.
-// Whether a folder is writable means nothing to root, so the probe decides as nobody.
+// The probe runs as nobody, so that a read-only folder is one.
 #include "ini_test_support.h"
 
 #include <gtest/gtest.h>
@@ -48,16 +48,18 @@ struct TLocationRow {
     std::string printed;
 };
 
-TEST_F(IniLocationTest, FileLivesBesideAWritableProgramOrInTheConfigFolder)
+TEST_F(IniLocationTest, FileLivesBesideTheProgramOnlyWhenOneIsThere)
 {
     const TLocationRow rows[] = {
-        {"writable program folder", "~/prog", true, false, "~/config",
-         "Path=~/prog/kadrix.ini\nPortable=1\n"},
-        {"writable program folder named with a trailing slash", "~/prog/", true, false,
+        {"writable program folder without one", "~/prog", true, false, "~/config",
+         "Path=~/config/kadrix/kadrix.ini\nPortable=0\n"},
+        {"writable program folder with one, named with a trailing slash", "~/prog/", true, true,
          std::nullopt, "Path=~/prog/kadrix.ini\nPortable=1\n"},
         {"read-only program folder, XDG_CONFIG_HOME set", "~/prog", false, false, "~/config",
          "Path=~/config/kadrix/kadrix.ini\nPortable=0\n"},
         {"read-only program folder, XDG_CONFIG_HOME unset", "~/prog", false, false, std::nullopt,
+         "Path=~/home/.config/kadrix/kadrix.ini\nPortable=0\n"},
+        {"a relative XDG_CONFIG_HOME does not count", "~/prog", true, false, "config",
          "Path=~/home/.config/kadrix/kadrix.ini\nPortable=0\n"},
         {"kadrix.ini already beside a read-only program", "~/prog", false, true, "~/config",
          "Path=~/prog/kadrix.ini\nPortable=1\n"},

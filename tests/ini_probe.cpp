@@ -1,12 +1,15 @@
 // Runs the settings file code on a program folder and prints what it saw, so that a test can
 // run it as an unprivileged user: file permissions mean nothing to root.
 //   ini_probe location <programDir>
-//   ini_probe loadsave <programDir> <cache size to save>
+//   ini_probe loadsave <programDir> <cache size to save> [<file size limit for the save>]
 #include "IniFile.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -30,7 +33,7 @@ int main(int argc, char** argv)
         std::printf("Path=%s\nPortable=%d\n", location.Path.c_str(), location.Portable ? 1 : 0);
         return 0;
     }
-    if (args.size() == 3 && args[0] == "loadsave") {
+    if ((args.size() == 3 || args.size() == 4) && args[0] == "loadsave") {
         TAppState state;
         TRecentParameters recent;
         TPrintedBoxes boxes;
@@ -40,9 +43,15 @@ int main(int argc, char** argv)
                     state.PlayerPath.c_str(), state.MovieDir.c_str(), state.CacheSize,
                     state.SaveRecent, state.IniUsable ? 1 : 0);
         state.CacheSize = std::stoi(args[2]);
+        if (args.size() == 4) {
+            // Past the limit a write comes up short, and with SIGXFSZ ignored the next one fails.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{std::stoul(args[3]), RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         SaveIniFile(state, recent);
         return 0;
     }
-    std::fprintf(stderr, "usage: ini_probe location <dir> | loadsave <dir> <cache>\n");
+    std::fprintf(stderr, "usage: ini_probe location <dir> | loadsave <dir> <cache> [<limit>]\n");
     return 2;
 }

@@ -8,11 +8,14 @@
 #include <vector>
 
 // The part of start-up that needs no window: reset the state, find the program folder, read the
-// settings with their message boxes kept for the window to show, and, when the command line
-// names a video and there is nothing to tell the user first, play it at once.
+// settings with their message boxes kept for the window to show, take the video and subtitle
+// from the command line, and, when there is a video and nothing to tell the user first, play it
+// at once.
 struct TEarlyStart {
     TRecentParameters Recent;
     std::vector<TMessage> Messages;
+    // The command-line arguments that count, as GivenArguments reads them.
+    std::vector<std::string> Given;
     bool Played = false;
 };
 
@@ -20,9 +23,8 @@ TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePa
                                const std::vector<std::string>& arguments, ILauncher& launcher,
                                bool mayPlay);
 
-// The toolkit takes its own options (-platform, -style, ...) out of the command line when it
-// starts; only a command line without any option reads the same before and after that.
-bool ReadsTheSameWithoutToolkit(const std::vector<std::string>& arguments);
-
-// The command-line arguments that count: an empty one is skipped.
-std::vector<std::string> GivenArguments(const std::vector<std::string>& arguments);
+// The command-line arguments that count: an empty one is skipped, and a relative path is taken
+// as the absolute path it names from startFolder, so that it still names the same file after a
+// file dialog has moved the working folder. A URL (scheme://...) is no path and stays as given.
+std::vector<std::string> GivenArguments(const std::vector<std::string>& arguments,
+                                        const std::string& startFolder);

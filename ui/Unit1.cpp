@@ -126,13 +126,12 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
              IWindowMessageBoxes& messageBoxes, const std::string& executablePath,
              const std::vector<std::string>& arguments, QWidget* parent)
     : Tmain(state, launcher, fileDialogs, messageBoxes,
-            StartBeforeWindows(state, executablePath, arguments, launcher, false), arguments, parent)
+            StartBeforeWindows(state, executablePath, arguments, launcher, false), parent)
 {
 }
 
 Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
-             IWindowMessageBoxes& messageBoxes, const TEarlyStart& early,
-             const std::vector<std::string>& arguments, QWidget* parent)
+             IWindowMessageBoxes& messageBoxes, const TEarlyStart& early, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       State(state), Launcher(launcher), FileDialogs(fileDialogs), MessageBoxes(messageBoxes)
@@ -195,7 +194,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
         "supported files|*.avi;*.mpg;*.mpeg;*.mov;*.m2v;*.wmv;*.asf;*.rm;*.mkv;*.vob;*.avs|all files (*.*)|*.*";
     OpenDialog2.Filter = "subtitles (*.sub;*.txt;*.srt)|*.sub;*.txt;*.srt|all files (*.*)|*.*";
 
-    FormCreate(early, arguments);
+    FormCreate(early);
 }
 
 Tmain::~Tmain()
@@ -203,7 +202,7 @@ Tmain::~Tmain()
     FormDestroy();
 }
 
-void Tmain::FormCreate(const TEarlyStart& early, const std::vector<std::string>& arguments)
+void Tmain::FormCreate(const TEarlyStart& early)
 {
     setAcceptDrops(true);
 
@@ -215,7 +214,7 @@ void Tmain::FormCreate(const TEarlyStart& early, const std::vector<std::string>&
     OpenDialog1.InitialDir = State.MovieDir;
     OpenDialog2.InitialDir = State.MovieDir;
 
-    const std::vector<std::string> given = GivenArguments(arguments);
+    const std::vector<std::string>& given = early.Given;
     if (!given.empty()) {
         SetText(Edit1, given[0]);
         if (given.size() >= 2)

@@ -30,8 +30,7 @@ public:
     // Goes on from what start-up did before the window existed: shows its messages, then fills
     // the fields from the command line (playing, unless that happened already) or restores them.
     Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
-          IWindowMessageBoxes& messageBoxes, const TEarlyStart& early,
-          const std::vector<std::string>& arguments, QWidget* parent = nullptr);
+          IWindowMessageBoxes& messageBoxes, const TEarlyStart& early, QWidget* parent = nullptr);
     // The whole start-up at once: reads the settings and handles the command line.
     Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
           IWindowMessageBoxes& messageBoxes, const std::string& executablePath,
@@ -83,7 +82,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void FormCreate(const TEarlyStart& early, const std::vector<std::string>& arguments);
+    void FormCreate(const TEarlyStart& early);
     TMovieFields MovieFields() const;
     void FormDestroy();
 
