@@ -1,6 +1,8 @@
 #pragma once
 
 // Recording stand-ins for what the main window asks of the world, and a window built on them.
+#include "Bytes.h"
+#include "TestFiles.h"
 #include "Unit1.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 // The main window driven as a user drives it: clicks, keys and drops, with recording services.
+#include "ByteNames.h"
 #include "Os.h"
 #include "WindowTestKit.h"
 
@@ -509,7 +510,7 @@ TEST_F(MainWindowTest, DroppedFilesFillTheFieldsAndPlay)
         window().Edit2->setText(QStringLiteral("/old/s.srt"));
 
         for (const TDrop& drop : row.drops)
-            EXPECT_TRUE(DropOnto(window(), drop));
+            EXPECT_EQ(DropOnto(window(), drop), drop.size() <= 2) << "a drag of three is refused as it enters";
 
         EXPECT_EQ(window().Edit1->text(), row.edit1);
         EXPECT_EQ(window().Edit2->text(), row.edit2);
@@ -585,6 +586,58 @@ TEST_F(MainWindowTest, ADragOfAnythingButLocalFilesIsRefusedAndChangesNothing)
         EXPECT_EQ(window().Edit1->text().toStdString(), "/old/v.avi");
         EXPECT_EQ(window().Edit2->text().toStdString(), "");
         EXPECT_TRUE(launches().empty());
+    }
+}
+
+// Bytes that are not UTF-8 reach the player and the settings file as they came: restored from
+// kadrix.ini, played with the button and with Enter, dropped, and chosen in a file dialog.
+TEST(MainWindowBytes, EveryPathHandsThemOnUnchanged)
+{
+    for (const TByteName& row : kByteNames) {
+        SCOPED_TRACE(row.name);
+        const std::string& video = row.bytes;
+        const std::string subtitle = row.bytes + ".srt", extra = "-title " + row.bytes, url = "http://h/" + row.bytes;
+        const std::string ini = std::string(FAKE_PLAYER) + "\r\n/tmp\r\n1000\r\n1\r\n" + video + "\r\n" + subtitle
+                                + "\r\n" + extra + "\r\n" + url + "\r\n0\r\n0\r\n0\r\n";
+        TWindowRig rig({}, ini);
+        Tmain& window = *rig.Window;
+        const std::vector<std::string> argv = {"-cache", "1000", "-title", row.bytes, "-font", SubtitleFontFile(),
+                                               "-subcp", "cp1250", "-sub", subtitle, video};
+
+        window.Button3->click();
+        QTest::keyClick(window.Edit2, Qt::Key_Return);
+        ASSERT_EQ(rig.Launcher.Launches.size(), 2u);
+        for (const TLaunch& launch : rig.Launcher.Launches)
+            EXPECT_EQ(launch.Parameters, "-cache 1000 " + extra + " -font \"" + SubtitleFontFile()
+                                             + "\" -subcp cp1250 -sub \"" + subtitle + "\" \"" + video + "\"");
+        EXPECT_EQ(rig.Launcher.Argvs, (std::vector<std::vector<std::string>>{argv, argv}));
+        window.Button6->click();
+        EXPECT_EQ(rig.Launcher.Argvs.back(), (std::vector<std::string>{"-cache", "1000", url}));
+        EXPECT_EQ(ToBytes(window.Edit3->text()), "-cache 1000 " + url);
+
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/uri-list"),
+                     "file://" + QByteArray::fromStdString(row.bytes).toPercentEncoding("/") + "2\r\n");
+        QDragEnterEvent enter({300, 250}, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop({300, 250}, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        EXPECT_EQ(ToBytes(window.Edit1->text()), row.bytes + "2");
+        EXPECT_EQ(rig.Launcher.Argvs.back().back(), row.bytes + "2");
+
+        rig.FileDialogs.Answer = row.bytes + "3";
+        window.Button1->click();
+        rig.FileDialogs.Answer = subtitle + "3";
+        window.Button2->click();
+        window.Button3->click();
+        EXPECT_EQ(rig.Launcher.Argvs.back().back(), row.bytes + "3");
+        EXPECT_EQ(rig.Launcher.Argvs.back().end()[-2], subtitle + "3");
+
+        const std::string path = rig.IniPath();
+        rig.Window.reset();
+        EXPECT_EQ(ReadBytes(path), std::string(FAKE_PLAYER) + "\r\n/tmp\r\n1000\r\n1\r\n" + row.bytes + "3\r\n"
+                                      + subtitle + "3\r\n" + extra + "\r\n" + url + "\r\n0\r\n0\r\n0\r\n");
     }
 }
 

@@ -1,4 +1,5 @@
 // The settings dialog driven as a user does: what it shows, what OK stores, and its keys.
+#include "ByteNames.h"
 #include "SpinEdit.h"
 #include "Unit2.h"
 
@@ -171,6 +172,28 @@ TEST_F(SettingsDialogTest, OkStoresTheFourValuesAndPointsTheMainDialogs)
     EXPECT_EQ(state.CacheSize, 2500);
     EXPECT_EQ(state.SaveRecent, 0);
     EXPECT_EQ(pointed, std::vector<std::string>{"/home/films"});
+}
+
+// OK with nothing touched stores the bytes it was shown; an edit elsewhere leaves them too.
+TEST_F(SettingsDialogTest, OkKeepsBytesThatAreNotUtf8)
+{
+    for (const TByteName& row : kByteNames) {
+        SCOPED_TRACE(row.name);
+        state.PlayerPath = row.bytes + "/mplayer";
+        state.MovieDir = row.bytes;
+        Show();
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        EXPECT_EQ(state.PlayerPath, row.bytes + "/mplayer");
+        EXPECT_EQ(state.MovieDir, row.bytes);
+
+        Show();
+        dialog.Edit2->setFocus();
+        dialog.Edit2->end(false);
+        QTest::keyClicks(dialog.Edit2, QStringLiteral("/x"));
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+        EXPECT_EQ(state.PlayerPath, row.bytes + "/mplayer");
+        EXPECT_EQ(state.MovieDir, row.bytes + "/x");
+    }
 }
 
 TEST_F(SettingsDialogTest, LongPathsComeBackWhole)

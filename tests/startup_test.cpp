@@ -1,4 +1,5 @@
 // Start-up and shut-down of the main window: settings, command line, restore, and the save at exit.
+#include "ByteNames.h"
 #include "Os.h"
 #include "PlayerArgs.h"
 #include "TestFiles.h"
@@ -132,6 +133,38 @@ TEST(StartUp, PathWarningsBelongToTheStillHiddenMainWindow)
     EXPECT_EQ(rig.MessageBoxes.MainWindowVisible, (std::vector<bool>{false, false}));
     // The player named in the file is tried anyway, after the warnings.
     EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{"/no/such/player", MovieArgs("/a/v.avi")}}));
+}
+
+// Command-line bytes that are not UTF-8 play as given, whether the player starts before the
+// toolkit or after a message box.
+TEST(StartUp, CommandLineBytesReachThePlayerUnchanged)
+{
+    for (const TByteName& row : kByteNames) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> arguments = {row.bytes, row.bytes + ".srt"};
+        const std::vector<std::string> argv = {"-cache", "1000", "-font", SubtitleFontFile(), "-subcp", "cp1250",
+                                               "-sub", row.bytes + ".srt", row.bytes};
+        for (const bool warning : {false, true}) {
+            SCOPED_TRACE(warning ? "after a message box" : "before the toolkit");
+            TConfigHome config;
+            QTemporaryDir programDir;
+            WriteBytes(ToBytes(programDir.filePath(QStringLiteral("kadrix.ini"))),
+                       std::string(FAKE_PLAYER) + (warning ? "\r\n/no/such/folder" : "\r\n/tmp") + "\r\n1000\r\n0\r\n");
+            TAppState state;
+            TRecordingLauncher launcher;
+            TAnsweringFileDialogs dialogs;
+            TRecordingMessageBoxes boxes;
+            const TEarlyStart early =
+                StartBeforeWindows(state, ToBytes(programDir.filePath(QStringLiteral("kadrix"))), arguments, launcher, true);
+            EXPECT_EQ(early.Played, !warning);
+            Tmain window(state, launcher, dialogs, boxes, early);
+
+            EXPECT_EQ(launcher.Argvs, std::vector<std::vector<std::string>>{argv});
+            EXPECT_EQ(ToBytes(window.Edit1->text()), row.bytes);
+            EXPECT_EQ(ToBytes(window.Edit2->text()), row.bytes + ".srt");
+            EXPECT_EQ(boxes.Shown.size(), warning ? 1u : 0u);
+        }
+    }
 }
 
 TEST(ShutDown, SavesTheFieldsAsTheyStandNotWhatWasPlayed)

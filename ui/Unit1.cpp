@@ -95,6 +95,16 @@ bool IsEnter(const QKeyEvent* event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
+// A file URL's escapes are the name's own bytes: a file manager sends caf%E9.avi for a Latin-1
+// name, which must not be read as UTF-8.
+std::string LocalPath(const QUrl& url)
+{
+    std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    if (const QString host = url.host(); !host.isEmpty())
+        path = "//" + ToBytes(host) + path;
+    return path;
+}
+
 // Only a drag made of local files is a drop for this window.
 std::vector<std::string> LocalFiles(const QMimeData* mime)
 {
@@ -104,9 +114,16 @@ std::vector<std::string> LocalFiles(const QMimeData* mime)
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile())
             return {};
-        files.push_back(ToBytes(url.toLocalFile()));
+        files.push_back(LocalPath(url));
     }
     return files;
+}
+
+// More than two files cannot be a video and its subtitle, so such a drag is refused as it comes
+// in, and the file manager shows that it will not be taken.
+bool IsDrop(const std::vector<std::string>& files)
+{
+    return !files.empty() && files.size() <= 2;
 }
 
 // Only these exact extensions, in lower case, are subtitles; "a.SRT" is taken for a video.
@@ -323,14 +340,14 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event)
 
 void Tmain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!LocalFiles(event->mimeData()).empty())
+    if (IsDrop(LocalFiles(event->mimeData())))
         event->acceptProposedAction();
 }
 
 void Tmain::dropEvent(QDropEvent* event)
 {
     const std::vector<std::string> files = LocalFiles(event->mimeData());
-    if (files.empty())
+    if (!IsDrop(files))
         return;
     event->acceptProposedAction();
     HandleDroppedFiles(files);
