@@ -61,6 +61,119 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
     EXPECT_EQ(ReadBytes(ToBytes(ini)), settings);
 }
 
+struct TRun {
+    bool Played = false;
+    bool StillRunning = false;
+    int ExitCode = -1;
+    std::vector<std::string> Argv;
+    std::string Errors;
+};
+
+// Starts a copy of kadrix whose kadrix.ini names the fake player, in workingDir, with the
+// environment changed as given (an empty value removes the variable), and waits for the player
+// or for kadrix to end.
+TRun RunKadrix(const QStringList& arguments, const QString& workingDir,
+               const std::vector<std::pair<QString, QString>>& environmentChanges)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("kadrix"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
+    WriteBytes(ToBytes(dir.filePath(QStringLiteral("kadrix.ini"))),
+               std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path()) + "\r\n1000\r\n0\r\n");
+    const QString argvFile = dir.filePath(QStringLiteral("argv"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("FAKE_PLAYER_OUT"), argvFile);
+    environment.remove(QStringLiteral("FAKE_PLAYER_WAIT"));
+    for (const auto& [name, value] : environmentChanges) {
+        if (value.isEmpty())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
+    QProcess kadrix;
+    kadrix.setProcessEnvironment(environment);
+    kadrix.setWorkingDirectory(workingDir);
+    kadrix.start(program, arguments);
+    EXPECT_TRUE(kadrix.waitForStarted());
+
+    TRun run;
+    // Waiting on kadrix is what lets QProcess see that it ended.
+    for (int i = 0; i < 3000 && !QFileInfo::exists(argvFile) && !kadrix.waitForFinished(10); ++i) {
+    }
+    // A player that was started in spite of an ending kadrix would show up by now.
+    std::this_thread::sleep_for(100ms);
+    run.Played = QFileInfo::exists(argvFile);
+    run.StillRunning = kadrix.state() == QProcess::Running;
+    if (run.StillRunning)
+        kadrix.terminate();
+    if (!kadrix.waitForFinished(30000)) {
+        kadrix.kill();
+        kadrix.waitForFinished();
+    }
+    run.ExitCode = run.StillRunning ? -1 : kadrix.exitCode();
+    run.Errors = kadrix.readAllStandardError().toStdString();
+    if (run.Played)
+        run.Argv = RecordedArgv(ToBytes(argvFile));
+    return run;
+}
+
+// The command line is kadrix's own: what looks like a toolkit option is a video, a relative
+// path is taken from the folder kadrix starts in, and without a font file -font is left out.
+TEST(Program, CommandLineArgumentsAreVideoAndSubtitleAsGiven)
+{
+    QTemporaryDir start;
+    const std::string here = ToBytes(start.path());
+    const QString noFonts = start.filePath(QStringLiteral("fonts.conf"));
+    WriteBytes(ToBytes(noFonts), "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+    const std::vector<std::string> font = {"-font", SubtitleFontFile()};
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        std::vector<std::pair<QString, QString>> environment;
+        std::vector<std::string> argv;
+    } rows[] = {
+        {"toolkit options are videos", {"-reverse", "-style=fusion"}, {},
+         {"-cache", "1000", "-font", SubtitleFontFile(), "-subcp", "cp1250", "-sub", here + "/-style=fusion",
+          here + "/-reverse"}},
+        {"a relative path", {"rel/a.avi"}, {},
+         {"-cache", "1000", "-font", SubtitleFontFile(), "-subcp", "cp1250", here + "/rel/a.avi"}},
+        {"no font file", {"/m/a.avi", "/m/a.srt"}, {{"FONTCONFIG_FILE", noFonts}},
+         {"-cache", "1000", "-subcp", "cp1250", "-sub", "/m/a.srt", "/m/a.avi"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TRun run = RunKadrix(row.arguments, start.path(), row.environment);
+        ASSERT_TRUE(run.Played) << run.Errors;
+        EXPECT_TRUE(run.StillRunning) << run.Errors;
+        EXPECT_EQ(run.Argv, row.argv);
+    }
+}
+
+// Without a display kadrix says so in one line and ends, and nothing is started.
+TEST(Program, WithoutADisplayStartsNothing)
+{
+    QTemporaryDir runtime;
+    struct Row {
+        const char* name;
+        std::vector<std::pair<QString, QString>> environment;
+    } rows[] = {
+        {"no display at all", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}},
+        {"a display nobody answers on", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", ""}}},
+        {"the X platform asked for by name", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}}},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.environment.emplace_back(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        const TRun run = RunKadrix({QStringLiteral("/m/a.avi")}, runtime.path(), row.environment);
+        EXPECT_FALSE(run.Played);
+        EXPECT_FALSE(run.StillRunning);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Errors, "kadrix: no display could be opened (is DISPLAY set?)\n");
+    }
+}
+
 std::string TinyVideo()
 {
     const int width = 64, height = 48;
