@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <fontconfig/fontconfig.h>
@@ -88,9 +89,32 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
 void OpenDocument(const std::string& document)
 {
     const std::string path = Unquoted(document);
-    struct stat st {};
-    if (!path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0)
+    if (PathExists(path))
         Spawn("xdg-open", {path}, true);
+}
+
+void OpenLink(const std::string& link)
+{
+    if (!link.empty() && link.find('\0') == std::string::npos)
+        Spawn("xdg-open", {link}, true);
+}
+
+// xdg-open picks the program for a link the same way, so what xdg-mime names is what would run.
+bool HasLinkHandler(const std::string& link)
+{
+    const std::string::size_type colon = link.find(':');
+    if (colon == 0 || colon == std::string::npos || link.find('\0') != std::string::npos)
+        return false;
+    QProcess query;
+    query.setStandardInputFile(QProcess::nullDevice());
+    query.setStandardErrorFile(QProcess::nullDevice());
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/") + FromBytes(link.substr(0, colon))});
+    // A desktop that gives no answer in time could not show the link either.
+    if (!query.waitForFinished(5000))
+        return false;
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0
+        && !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 std::string GetSystemDir(TSystemDirKind kind)
@@ -162,4 +186,10 @@ bool FileExists(const std::string& path)
 bool DirectoryExists(const std::string& path)
 {
     return StatMode(path, S_IFDIR);
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0;
 }
