@@ -4,8 +4,8 @@
 
 namespace {
 
-// Where Debian puts the player's manuals: mplayer-doc the HTML one (in several languages;
-// English is the one every copy has), mplayer itself the man page. A stat of the man page's
+// Where Debian puts the player's manuals: mplayer-doc the HTML one (in several languages; the
+// English one, as this program speaks English), mplayer itself the man page. A stat of the man page's
 // usual place is enough: it is the only one Debian's package uses, and man -w would cost a
 // process for the same answer.
 const char* const kHtmlManual = "/usr/share/doc/mplayer/HTML/en/index.html";
@@ -21,7 +21,8 @@ const char* const kManLink = "man:mplayer";
 
 THelp ChooseHelp(const std::string& playerPath, ILauncher& desktop)
 {
-    // The file beside the player comes first, as on Windows, and goes on with its quotes.
+    // The file beside the player comes first, as on Windows, and goes on with the quotes the
+    // target always comes in.
     const std::string beside = BuildHelpTarget(playerPath);
     if (desktop.DocumentExists(beside.substr(1, beside.size() - 2)))
         return {THelp::Document, beside};

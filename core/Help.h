@@ -10,8 +10,6 @@ struct THelp {
     enum TKind { Document, Link, Nothing };
     TKind Kind = Nothing;
     std::string Target;
-
-    bool operator==(const THelp&) const = default;
 };
 
 // The first of the player's manuals that this system can show, asked of desktop; opens nothing.
