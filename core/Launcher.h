@@ -15,6 +15,13 @@ public:
     virtual void StartProgram(const std::string& program, const std::string& parameters,
                               const std::vector<std::string>& arguments) = 0;
     virtual void OpenDocument(const std::string& document) = 0;
+    // A link such as "man:mplayer", for the desktop's program for its scheme.
+    virtual void OpenLink(const std::string& link) = 0;
+
+    // Asked before opening, so that a window can say when nothing would show: whether anything
+    // is at path (no quotes), and whether the desktop has a program for links like link.
+    virtual bool DocumentExists(const std::string& path) = 0;
+    virtual bool CanOpenLink(const std::string& link) = 0;
 };
 
 class TOsLauncher final : public ILauncher {
@@ -25,4 +32,7 @@ public:
         ::StartProgram(program, arguments);
     }
     void OpenDocument(const std::string& document) override { ::OpenDocument(document); }
+    void OpenLink(const std::string& link) override { ::OpenLink(link); }
+    bool DocumentExists(const std::string& path) override { return PathExists(path); }
+    bool CanOpenLink(const std::string& link) override { return HasLinkHandler(link); }
 };

@@ -15,6 +15,13 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
 // quotes, as the manual page's name comes, are taken off first.
 void OpenDocument(const std::string& document);
 
+// Hands a link such as "man:mplayer" to the desktop's opener and returns at once.
+void OpenLink(const std::string& link);
+
+// Whether the desktop names a program for links of this link's scheme. Asks the desktop and
+// waits for its answer, so it is for a click, not for a loop.
+bool HasLinkHandler(const std::string& link);
+
 // A well-known folder; empty where this system has none.
 std::string GetSystemDir(TSystemDirKind kind);
 
@@ -27,3 +34,5 @@ std::string DefaultPlayerPath(const std::string& programDir);
 // Whether a regular file (not a folder) exists at path; an empty path names nothing.
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
+// Whether anything at all is at path: what OpenDocument asks before it hands a document on.
+bool PathExists(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -100,9 +102,53 @@ void StartProgram(const std::string& program, const std::vector<std::string>& ar
 void OpenDocument(const std::string& document)
 {
     const std::string path = Unquoted(document);
-    struct stat st {};
-    if (!path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0)
+    if (PathExists(path))
         Spawn("xdg-open", {path}, true);
+}
+
+void OpenLink(const std::string& link)
+{
+    if (!link.empty() && link.find('\0') == std::string::npos)
+        Spawn("xdg-open", {link}, true);
+}
+
+// xdg-open picks the program for a link the same way, so what xdg-mime names is what would run.
+bool HasLinkHandler(const std::string& link)
+{
+    const std::string::size_type colon = link.find(':');
+    if (colon == 0 || colon == std::string::npos || link.find('\0') != std::string::npos)
+        return false;
+    const std::string type = "x-scheme-handler/" + link.substr(0, colon);
+    const char* argv[] = {"xdg-mime", "query", "default", type.c_str(), nullptr};
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, "xdg-mime", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string answer;
+    if (!failed) {
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    if (failed || waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0
+        && answer.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
 std::string GetSystemDir(TSystemDirKind kind)
@@ -176,4 +222,10 @@ bool FileExists(const std::string& path)
 bool DirectoryExists(const std::string& path)
 {
     return StatMode(path, S_IFDIR);
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0;
 }

@@ -24,6 +24,9 @@ struct TTimedLauncher final : ILauncher {
         WindowExisted.push_back(window);
     }
     void OpenDocument(const std::string&) override {}
+    void OpenLink(const std::string&) override {}
+    bool DocumentExists(const std::string&) override { return false; }
+    bool CanOpenLink(const std::string&) override { return false; }
     std::vector<TLaunch> Launches;
     std::vector<bool> WindowExisted;
 };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -172,6 +173,39 @@ TEST(Program, WithoutADisplayStartsNothing)
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Errors, "kadrix: no display could be opened (is DISPLAY set?)\n");
     }
+}
+
+// Help with the real launcher: the manual beside the player reaches the desktop's opener as one
+// argument, its quotes taken off.
+TEST(RealLauncher, HelpHandsTheManualBesideThePlayerToTheOpener)
+{
+    TConfigHome config;
+    QTemporaryDir dir;
+    const std::string bin = ToBytes(dir.filePath(QStringLiteral("bin")));
+    // The program, its settings and the player share a folder, so the player is found there.
+    const std::string program = ToBytes(dir.filePath(QStringLiteral("with space")));
+    const std::string opened = ToBytes(dir.filePath(QStringLiteral("opened")));
+    ASSERT_TRUE(QDir().mkpath(FromBytes(bin)));
+    ASSERT_TRUE(QDir().mkpath(FromBytes(program)));
+    WriteBytes(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + opened + "\"\n");
+    QFile::setPermissions(FromBytes(bin + "/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+    WriteBytes(program + "/mplayer", "");
+    WriteBytes(program + "/man_page.html", "<html></html>");
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+
+    TAppState state;
+    TOsLauncher launcher;
+    TAnsweringFileDialogs fileDialogs;
+    TRecordingMessageBoxes messageBoxes;
+    Tmain window(state, launcher, fileDialogs, messageBoxes, program + "/kadrix", {});
+    ASSERT_EQ(state.PlayerPath, program + "/mplayer");
+    QTest::mouseClick(window.Button5, Qt::LeftButton);
+
+    EXPECT_TRUE(WaitForFile(opened)) << "the opener was not asked";
+    EXPECT_EQ(RecordedArgv(opened), std::vector<std::string>{program + "/man_page.html"});
+    EXPECT_TRUE(messageBoxes.Shown.empty());
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 std::string TinyVideo()

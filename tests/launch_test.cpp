@@ -1,4 +1,5 @@
 // Starts the recording fake player for real and checks what it was given.
+#include "Launcher.h"
 #include "Os.h"
 #include "PlayerArgs.h"
 #include "TestFiles.h"
@@ -149,6 +150,64 @@ TEST_F(LaunchTest, ProgramsStartAndDocumentsOpenWhateverTheirExecuteBit)
     setenv("PATH", savedPath.c_str(), 1);
 }
 
+// A link goes to the desktop's opener as one argument, never through a shell.
+TEST_F(LaunchTest, LinksOpenWithTheDesktopsOpener)
+{
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path bin = dir / "bin", opened = dir / "opened";
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << opened.string() << "\"\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+
+    TOsLauncher().OpenLink("man:mplayer");
+    ASSERT_TRUE(WaitForFile(opened)) << "the opener was not asked";
+    EXPECT_EQ(RecordedArgv(opened), std::vector<std::string>{"man:mplayer"});
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
+// Whether the desktop can show a link is what xdg-mime names for its scheme.
+TEST_F(LaunchTest, ALinkCanOpenWhenTheDesktopNamesAProgramForItsScheme)
+{
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path bin = dir / "bin", asked = dir / "asked";
+    fs::create_directories(bin);
+    struct Row {
+        const char* what;
+        std::string link;
+        const char* answer; // printed by the fake xdg-mime; none: there is no xdg-mime
+        int status;
+        bool canOpen;
+        std::vector<std::string> query; // what xdg-mime was asked; empty: it was not asked
+    };
+    const std::vector<std::string> manQuery = {"query", "default", "x-scheme-handler/man"};
+    const Row rows[] = {
+        {"a help viewer for man: links", "man:mplayer", "yelp.desktop\n", 0, true, manQuery},
+        {"the scheme is what is asked about", "info:mplayer", "yelp.desktop\n", 0, true,
+         {"query", "default", "x-scheme-handler/info"}},
+        {"no program named", "man:mplayer", "", 0, false, manQuery},
+        {"only a blank line", "man:mplayer", "\n", 0, false, manQuery},
+        {"xdg-mime failed", "man:mplayer", "yelp.desktop\n", 3, false, manQuery},
+        {"no xdg-mime at all", "man:mplayer", nullptr, 0, false, {}},
+        {"not a link", "mplayer", "yelp.desktop\n", 0, false, {}},
+        {"no scheme", ":mplayer", "yelp.desktop\n", 0, false, {}},
+    };
+    setenv("PATH", bin.c_str(), 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove(bin / "xdg-mime");
+        fs::remove(asked);
+        if (row.answer) {
+            std::ofstream(bin / "xdg-mime") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << asked.string()
+                                            << "\"\nprintf '" << row.answer << "'\nexit " << row.status << "\n";
+            fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+        }
+        EXPECT_EQ(TOsLauncher().CanOpenLink(row.link), row.canOpen);
+        EXPECT_EQ(fs::exists(asked) ? RecordedArgv(asked) : std::vector<std::string>{}, row.query);
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
 TEST_F(LaunchTest, FileAndFolderExistence)
 {
     const std::string file = (dir / "a.avi").string(), folder = (dir / "sub").string();
@@ -157,20 +216,22 @@ TEST_F(LaunchTest, FileAndFolderExistence)
     fs::create_symlink(file, dir / "link.avi");
     struct Row {
         std::string path;
-        bool file, folder;
+        bool file, folder, anything;
     } rows[] = {
-        {file, true, false},
-        {folder, false, true},
-        {(dir / "link.avi").string(), true, false},
-        {(dir / "missing").string(), false, false},
-        {"", false, false},
+        {file, true, false, true},
+        {folder, false, true, true},
+        {(dir / "link.avi").string(), true, false, true},
+        {"/dev/null", false, false, true},
+        {(dir / "missing").string(), false, false, false},
+        {"", false, false, false},
         // A NUL must not cut the name down to one that exists.
-        {file + std::string(1, '\0') + "x", false, false},
+        {file + std::string(1, '\0') + "x", false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
         EXPECT_EQ(FileExists(row.path), row.file);
         EXPECT_EQ(DirectoryExists(row.path), row.folder);
+        EXPECT_EQ(PathExists(row.path), row.anything);
     }
 }
 

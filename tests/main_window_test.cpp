@@ -327,6 +327,7 @@ TEST_F(MainWindowTest, EnterIsPassedOnAndEveryRepeatPlaysAgain)
 
 TEST_F(MainWindowTest, EnterOnAFocusedButtonClicksIt)
 {
+    rig->Launcher.ExistingDocuments = {"/opt/player/man_page.html"};
     QTest::keyClick(window().Button5, Qt::Key_Return);
     EXPECT_EQ(rig->Launcher.Documents, std::vector<std::string>{"\"/opt/player/man_page.html\""});
 }
@@ -373,6 +374,7 @@ TEST_F(MainWindowTest, UrlPlayWithoutPlayerShowsTheStringAndStartsNothing)
 
 TEST_F(MainWindowTest, HelpOpensTheManualBesideThePlayer)
 {
+    rig->Launcher.ExistingDocuments = {"/opt/player/man_page.html", "/man_page.html"};
     QTest::mouseClick(window().Button5, Qt::LeftButton);
     state().PlayerPath.clear();
     QTest::mouseClick(window().Button5, Qt::LeftButton);
@@ -380,6 +382,51 @@ TEST_F(MainWindowTest, HelpOpensTheManualBesideThePlayer)
     EXPECT_EQ(rig->Launcher.Documents,
               (std::vector<std::string>{"\"/opt/player/man_page.html\"", "\"/man_page.html\""}));
     EXPECT_TRUE(launches().empty());
+}
+
+// Debian's mplayer ships no man_page.html: Help falls back to the manuals Debian installs, in
+// this order, and says so where the desktop can show none of them.
+TEST_F(MainWindowTest, HelpShowsTheFirstManualThisDesktopCanShowAndElseSaysSo)
+{
+    const std::string beside = "/opt/player/man_page.html";
+    const std::string html = "/usr/share/doc/mplayer/HTML/en/index.html";
+    const std::string manPage = "/usr/share/man/man1/mplayer.1.gz";
+    const TMessage noManual{TMessageOwner::MainWindow, "kadrix",
+                            "The mplayer manual cannot be shown on this desktop. "
+                            "Read it in a terminal with: man mplayer",
+                            TMessageIcon::None};
+    struct Row {
+        const char* what;
+        std::set<std::string> existing;
+        std::set<std::string> openableLinks;
+        std::vector<std::string> documents;
+        std::vector<std::string> links;
+        bool tells;
+    };
+    const Row rows[] = {
+        {"the manual beside the player comes first", {beside, html, manPage}, {"man:mplayer"},
+         {"\"" + beside + "\""}, {}, false},
+        {"no manual beside it, but the HTML manual", {html, manPage}, {"man:mplayer"}, {html}, {}, false},
+        {"the HTML manual without a man page or viewer", {html}, {}, {html}, {}, false},
+        {"no HTML manual: the man page in the help viewer", {manPage}, {"man:mplayer"}, {}, {"man:mplayer"}, false},
+        {"a man page, but nothing that shows man: links", {manPage}, {}, {}, {}, true},
+        {"a help viewer, but no man page for it", {}, {"man:mplayer"}, {}, {}, true},
+        {"another folder's manual is not the player's", {"/usr/bin/man_page.html"}, {}, {}, {}, true},
+        {"nothing at all", {}, {}, {}, {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Rebuild();
+        rig->Launcher.ExistingDocuments = row.existing;
+        rig->Launcher.OpenableLinks = row.openableLinks;
+
+        QTest::mouseClick(window().Button5, Qt::LeftButton);
+
+        EXPECT_EQ(rig->Launcher.Documents, row.documents);
+        EXPECT_EQ(rig->Launcher.Links, row.links);
+        EXPECT_TRUE(launches().empty());
+        EXPECT_EQ(rig->MessageBoxes.Shown, row.tells ? std::vector<TMessage>{noManual} : std::vector<TMessage>{});
+    }
 }
 
 // ---- Load buttons --------------------------------------------------------------------------

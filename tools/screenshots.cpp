@@ -19,6 +19,9 @@ namespace {
 struct TNoLauncher final : ILauncher {
     void StartProgram(const std::string&, const std::string&, const std::vector<std::string>&) override {}
     void OpenDocument(const std::string&) override {}
+    void OpenLink(const std::string&) override {}
+    bool DocumentExists(const std::string&) override { return false; }
+    bool CanOpenLink(const std::string&) override { return false; }
 };
 struct TNoFileDialogs final : IFileDialogs {
     bool Execute(TOpenDialog&, QWidget*) override { return false; }

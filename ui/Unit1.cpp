@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Bytes.h"
+#include "Help.h"
 #include "IniFile.h"
 #include "PlayerArgs.h"
 
@@ -21,6 +22,12 @@
 #include <limits>
 
 namespace {
+
+// Help is never silent: where no manual can be shown, the user learns where to read it.
+const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
+                         "The mplayer manual cannot be shown on this desktop. "
+                         "Read it in a terminal with: man mplayer",
+                         TMessageIcon::None};
 
 std::string Text(const QLineEdit* edit)
 {
@@ -310,7 +317,18 @@ void Tmain::Button4Click()
 
 void Tmain::Button5Click()
 {
-    Launcher.OpenDocument(BuildHelpTarget(State.PlayerPath));
+    const THelp help = ChooseHelp(State.PlayerPath, Launcher);
+    switch (help.Kind) {
+    case THelp::Document:
+        Launcher.OpenDocument(help.Target);
+        break;
+    case THelp::Link:
+        Launcher.OpenLink(help.Target);
+        break;
+    case THelp::Nothing:
+        MessageBoxes.Show(kNoManual);
+        break;
+    }
 }
 
 void Tmain::Button6Click()

@@ -1,0 +1,34 @@
+#include "Help.h"
+
+#include "PlayerArgs.h"
+
+namespace {
+
+// Where Debian puts the player's manuals: mplayer-doc the HTML one (in several languages; the
+// English one, as this program speaks English), mplayer itself the man page. A stat of the man page's
+// usual place is enough: it is the only one Debian's package uses, and man -w would cost a
+// process for the same answer.
+const char* const kHtmlManual = "/usr/share/doc/mplayer/HTML/en/index.html";
+const char* const kManPage = "/usr/share/man/man1/mplayer.1.gz";
+
+// The man page goes to the desktop's help viewer (yelp, khelpcenter) as a man: link rather
+// than rendered to HTML for a browser: the viewer finds the page itself, leaves no file
+// behind, and needs nothing more installed, while an HTML rendering needs groff's html
+// device, which a Debian desktop seldom has.
+const char* const kManLink = "man:mplayer";
+
+} // namespace
+
+THelp ChooseHelp(const std::string& playerPath, ILauncher& desktop)
+{
+    // The file beside the player comes first, as on Windows, and goes on with the quotes the
+    // target always comes in.
+    const std::string beside = BuildHelpTarget(playerPath);
+    if (desktop.DocumentExists(beside.substr(1, beside.size() - 2)))
+        return {THelp::Document, beside};
+    if (desktop.DocumentExists(kHtmlManual))
+        return {THelp::Document, kHtmlManual};
+    if (desktop.DocumentExists(kManPage) && desktop.CanOpenLink(kManLink))
+        return {THelp::Link, kManLink};
+    return {};
+}
