@@ -1,5 +1,6 @@
-# Sourced by run.sh and test.sh: installs the Debian packages kadrix needs, only those missing,
-# then configures and builds into the folder given as $1 with any further CMake options.
+# Sourced by run.sh and test.sh: installs the Debian packages kadrix needs, only those missing.
+# kadrix_configure and kadrix_build then configure (and build) into the folder given as $1 with
+# any further CMake options.
 
 packages=(
   g++ cmake make
@@ -24,9 +25,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-kadrix_build() {
+# Release, as a packager builds it, so that is the build the tests run; later options win.
+kadrix_configure() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+
+kadrix_build() {
+  kadrix_configure "$@"
+  cmake --build "$1" -j"$(nproc)"
 }
