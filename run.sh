@@ -3,9 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
-kadrix_build build
-if [ ! -x build/app/kadrix ]; then
-  echo "kadrix is built as far as it goes; the program itself does not exist yet."
-  exit 0
-fi
+# Only the program: the tests are test.sh's, in the same folder.
+kadrix_configure build
+cmake --build build --target kadrix -j"$(nproc)"
 exec build/app/kadrix "$@"

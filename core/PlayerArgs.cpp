@@ -59,8 +59,13 @@ std::vector<std::string> BuildUrlArgv(const std::string& url, std::int32_t cache
 
 std::string BuildHelpTarget(const std::string& playerPath, TPathStyle style)
 {
-    const char* separator = style == TPathStyle::Windows ? "\\" : "/";
-    return "\"" + FolderPart(playerPath, style) + separator + "man_page.html\"";
+    // Appended in order: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + a temporary
+    // string, which inserts at the temporary's front.
+    std::string target = "\"";
+    target += FolderPart(playerPath, style);
+    target += style == TPathStyle::Windows ? '\\' : '/';
+    target += "man_page.html\"";
+    return target;
 }
 
 static std::string WindowsFolderPart(const std::string& path)

@@ -5,7 +5,8 @@
 # TARGET is ini or split; without one, both run. The clang build lives in build-fuzz/ (or in
 # $FUZZ_BUILD); seeds come from fuzz/corpus/ (ini) and fuzz/split_corpus/ (split). New inputs go
 # to build-fuzz/corpus-TARGET/, crashes to build-fuzz/TARGET-crash-*, the output of each run to
-# build-fuzz/TARGET.log.
+# build-fuzz/TARGET.log. KADRIX_WERROR=ON makes any compiler warning stop the build (test.sh
+# sets it); without it the build keeps what it was configured with.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
@@ -27,7 +28,7 @@ for t in "${targets[@]}"; do
 done
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DBUILD_TESTING=OFF >/dev/null
+  -DBUILD_TESTING=OFF ${KADRIX_WERROR:+-DKADRIX_WERROR="$KADRIX_WERROR"} >/dev/null
 cmake --build "$build" $(printf -- '--target %s_fuzz ' "${targets[@]}") -j"$(nproc)"
 
 pids=()

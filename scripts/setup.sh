@@ -1,5 +1,6 @@
-# Sourced by run.sh and test.sh: installs the Debian packages kadrix needs, only those missing,
-# then configures and builds into the folder given as $1 with any further CMake options.
+# Sourced by run.sh and test.sh: installs the Debian packages kadrix needs, only those missing.
+# kadrix_configure and kadrix_build then configure (and build) into the folder given as $1 with
+# any further CMake options.
 
 packages=(
   g++ cmake make
@@ -16,17 +17,28 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
   sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "Missing packages: ${missing[*]}; as root, run: apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
+  echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -q
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-kadrix_build() {
+# Release, as a packager builds it, so that is the build the tests run; later options win.
+kadrix_configure() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+
+kadrix_build() {
+  kadrix_configure "$@"
+  cmake --build "$1" -j"$(nproc)"
 }

@@ -1,25 +1,58 @@
-// A stand-in for the player: records its arguments so a test can see the exact argv.
+// A stand-in for the player: records its arguments so a test can see the exact argv, and in
+// $FAKE_PLAYER_OUT.proc where it was started: its pid, session and process group, and the
+// signals it found blocked and ignored, as "name number..." lines.
 // With FAKE_PLAYER_WAIT set, it stays alive until that file exists (at most ten seconds).
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+// Written whole and then renamed, so whoever sees the file sees all of it.
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    const std::string tmp = path + ".part";
+    std::ofstream(tmp, std::ios::binary) << bytes;
+    std::filesystem::rename(tmp, path);
+}
+
+std::string ProcessRecord()
+{
+    std::string record = "pid " + std::to_string(getpid()) + "\nsid " + std::to_string(getsid(0))
+        + "\npgid " + std::to_string(getpgrp()) + "\nblocked";
+    sigset_t blocked;
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&blocked, signal) == 1)
+            record += ' ' + std::to_string(signal);
+    record += "\nignored";
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        // The C library keeps a few real-time signals to itself and refuses to say.
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+            record += ' ' + std::to_string(signal);
+    }
+    return record + '\n';
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     const char* out = std::getenv("FAKE_PLAYER_OUT");
     if (!out)
         return 2;
-    {
-        const std::string tmp = std::string(out) + ".part";
-        std::ofstream file(tmp, std::ios::binary);
-        for (int i = 1; i < argc; ++i)
-            file << argv[i] << '\0';
-        file.close();
-        std::filesystem::rename(tmp, out);
-    }
+    WriteFile(std::string(out) + ".proc", ProcessRecord());
+    std::string args;
+    for (int i = 1; i < argc; ++i)
+        args += std::string(argv[i]) + '\0';
+    WriteFile(out, args);
     if (const char* wait = std::getenv("FAKE_PLAYER_WAIT")) {
         for (int i = 0; i < 1000 && !std::filesystem::exists(wait); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -98,6 +101,72 @@ TEST_F(LaunchTest, PlayerInheritsTheWorkingFolder)
     setenv("FAKE_PLAYER_OUT", "relative-argv", 1);
     StartProgram(FAKE_PLAYER, {"-cache", "100", "x"});
     EXPECT_TRUE(WaitForFile(dir / "relative-argv"));
+}
+
+// The fake player's ".proc" record: each line a name and the numbers after it.
+std::map<std::string, std::vector<long>> RecordedProcess(const fs::path& file)
+{
+    std::map<std::string, std::vector<long>> fields;
+    std::istringstream lines(ReadBytes(file));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        std::vector<long>& numbers = fields[name];
+        for (long number = 0; words >> number;)
+            numbers.push_back(number);
+    }
+    return fields;
+}
+
+// A player left in our session and group dies with the terminal, or with a Ctrl+C meant for
+// whatever started kadrix; and what that starter ignored or blocked must not reach the player.
+TEST_F(LaunchTest, PlayerGetsASessionOfItsOwnAndDefaultSignals)
+{
+    const struct Row {
+        const char* name;
+        std::vector<int> ignored, blocked;
+    } rows[] = {
+        {"launched as this test runs", {}, {}},
+        {"launched ignoring Ctrl+C and hang-up, and blocking two signals", {SIGINT, SIGHUP},
+         {SIGTERM, SIGUSR1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path argv = dir / ("argv-" + std::to_string(&row - rows));
+        setenv("FAKE_PLAYER_OUT", argv.c_str(), 1);
+
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        std::vector<struct sigaction> dispositions(row.ignored.size());
+        for (std::size_t i = 0; i < row.ignored.size(); ++i)
+            sigaction(row.ignored[i], &ignore, &dispositions[i]);
+        sigset_t block, mask;
+        sigemptyset(&block);
+        for (const int signal : row.blocked)
+            sigaddset(&block, signal);
+        pthread_sigmask(SIG_BLOCK, &block, &mask);
+
+        ShellOpen(FAKE_PLAYER, "x");
+
+        pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+        for (std::size_t i = 0; i < row.ignored.size(); ++i)
+            sigaction(row.ignored[i], &dispositions[i], nullptr);
+
+        const fs::path record = argv.string() + ".proc";
+        ASSERT_TRUE(WaitForFile(record)) << "the fake player never ran";
+        auto process = RecordedProcess(record);
+        for (const char* field : {"pid", "sid", "pgid", "blocked", "ignored"})
+            ASSERT_EQ(process.count(field), 1u) << "the record lacks " << field;
+        ASSERT_EQ(process["pid"].size(), 1u);
+        const long pid = process["pid"][0];
+        EXPECT_EQ(process["sid"], std::vector<long>{pid}) << "not the leader of a session of its own";
+        EXPECT_EQ(process["pgid"], std::vector<long>{pid});
+        EXPECT_NE(process["sid"], std::vector<long>{getsid(0)}) << "in this test's session";
+        EXPECT_NE(process["pgid"], std::vector<long>{getpgrp()}) << "in this test's process group";
+        EXPECT_EQ(process["blocked"], std::vector<long>{});
+        EXPECT_EQ(process["ignored"], std::vector<long>{});
+    }
 }
 
 TEST_F(LaunchTest, ManyLaunchesLeaveNoZombie)

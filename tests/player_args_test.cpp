@@ -27,7 +27,8 @@ TEST(BuildMovieArgs, StringAndArgvTable)
     all.Extra = "-aspect 16:9";
     all.Subtitle = "D:\\m\\a.srt";
     auto blank = Movie("D:\\m\\a.avi");
-    blank.Extra = " ";
+    // A char, not a one-letter string: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+    blank.Extra = ' ';
     auto cache100 = Movie("a.avi");
     cache100.CacheSize = 100;
     auto negative = Movie("a.avi");

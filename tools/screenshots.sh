@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 build=${1:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+kadrix_configure "$build"
 cmake --build "$build" --target screenshots -j"$(nproc)"
 mkdir -p docs
 QT_QPA_PLATFORM=offscreen "$build/tools/screenshots" docs
