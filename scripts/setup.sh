@@ -8,7 +8,7 @@ packages=(
   libgtest-dev
   clang libclang-rt-14-dev
   mplayer xdg-utils
-  xvfb xauth libx11-dev
+  xvfb xauth libx11-dev libxcb1-dev
   desktop-file-utils appstream shared-mime-info librsvg2-bin
 )
 

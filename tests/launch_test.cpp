@@ -147,7 +147,7 @@ TEST_F(LaunchTest, PlayerGetsASessionOfItsOwnAndDefaultSignals)
             sigaddset(&block, signal);
         pthread_sigmask(SIG_BLOCK, &block, &mask);
 
-        ShellOpen(FAKE_PLAYER, "x");
+        StartProgram(FAKE_PLAYER, {"x"});
 
         pthread_sigmask(SIG_SETMASK, &mask, nullptr);
         for (std::size_t i = 0; i < row.ignored.size(); ++i)
