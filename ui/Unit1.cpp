@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Bytes.h"
+#include "Caption.h"
 #include "IniFile.h"
 #include "PlayerArgs.h"
 
@@ -159,6 +160,9 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
     Label3 = MakeLabel(GroupBox1, "Label3", 24, 112, "Additional parameters:");
     Edit4 = MakeEdit(GroupBox1, "Edit4", 136, 108, 409, 21);
     Button5 = MakeButton(GroupBox1, "Button5", 568, 108, "Help");
+    FitCaption(*Label1, *Edit1);
+    FitCaption(*Label2, *Edit2);
+    FitCaption(*Label3, *Edit4);
     CheckBox1 = MakeCheckBox(GroupBox1, "CheckBox1", 24, 152, 73, "fullscreen");
     CheckBox2 = MakeCheckBox(GroupBox1, "CheckBox2", 104, 152, 89, "always on top");
     CheckBox3 = MakeCheckBox(GroupBox1, "CheckBox3", 203, 152, 97, "deinterlace");
