@@ -41,6 +41,19 @@ void SetText(QLineEdit* edit, const std::string& text)
     edit->setCursorPosition(0);
 }
 
+// The video comes last in the player's arguments, so the end of the string is what shows;
+// the tooltip holds all of it. Qt shows a tooltip that looks like markup as markup, and a file
+// name may look so: such a string is handed over escaped.
+void ShowCommandLine(QLineEdit* edit, const std::string& text)
+{
+    const QString whole = FromBytes(text);
+    edit->setText(whole);
+    edit->setToolTip(Qt::mightBeRichText(whole)
+                         ? QStringLiteral("<p style='white-space:pre-wrap'>") + whole.toHtmlEscaped() + QStringLiteral("</p>")
+                         : whole);
+    edit->end(false);
+}
+
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height)
 {
@@ -225,7 +238,7 @@ void Tmain::FormCreate(const TEarlyStart& early, const std::vector<std::string>&
         if (given.size() >= 2)
             SetText(Edit2, given[1]);
         if (early.Played)
-            SetText(Edit3, State.CommandLine);
+            ShowCommandLine(Edit3, State.CommandLine);
         else
             Button3Click();
     } else if (State.SaveRecent == 1) {
@@ -287,7 +300,7 @@ TMovieFields Tmain::MovieFields() const
 void Tmain::Button3Click()
 {
     if (PlayMovie(State, MovieFields(), Launcher))
-        SetText(Edit3, State.CommandLine);
+        ShowCommandLine(Edit3, State.CommandLine);
 }
 
 void Tmain::Button4Click()
@@ -311,7 +324,7 @@ void Tmain::Button6Click()
     // Like movie Play, nothing is started without a player; the string still shows.
     if (!State.PlayerPath.empty())
         Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize));
-    SetText(Edit3, State.CommandLine);
+    ShowCommandLine(Edit3, State.CommandLine);
 }
 
 bool Tmain::eventFilter(QObject* watched, QEvent* event)
