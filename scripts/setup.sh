@@ -11,6 +11,8 @@ packages=(
   xvfb xauth libx11-dev libxcb1-dev
   desktop-file-utils appstream shared-mime-info librsvg2-bin
 )
+# A script that needs more sets kadrix_extra_packages before it sources this file.
+packages+=(${kadrix_extra_packages[@]+"${kadrix_extra_packages[@]}"})
 
 missing=()
 for p in "${packages[@]}"; do

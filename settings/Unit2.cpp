@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "Bytes.h"
+#include "Caption.h"
 #include "SpinEdit.h"
 #include "Unit3.h"
 
@@ -123,6 +124,9 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setGeometry(112, 104, 65, 22);
     SpinEdit1->SetValue(1000);
+    FitCaption(*Label1, *Edit1);
+    FitCaption(*Label2, *Edit2);
+    FitCaption(*Label3, *SpinEdit1);
 
     CheckBox1 = new QCheckBox(QStringLiteral("save recently used parameters and restore after startup"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

@@ -13,10 +13,13 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -223,6 +226,50 @@ TEST_F(MainWindowTest, MoviePlayStartsThePlayerWithEveryChoiceAndShowsTheString)
     // Every Play starts another player.
     QTest::mouseClick(window().Button3, Qt::LeftButton);
     EXPECT_EQ(launches().size(), 2u);
+}
+
+// What a tooltip shows: markup as its text, anything else as it stands.
+std::string ShownToolTip(const QWidget* widget)
+{
+    const QString tip = widget->toolTip();
+    return Bytes(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip);
+}
+
+// The video comes last in the string, so the field shows the string's end and its tooltip the
+// whole of it; a field the program fills with a file name shows the name's start.
+TEST_F(MainWindowTest, CommandLineFieldShowsItsEndAndHoldsTheWholeStringInItsTooltip)
+{
+    const std::string video = "/films/" + std::string(300, 'x') + ".avi";
+    struct Row {
+        const char* name;
+        std::function<void(TWindowRig&)> play;
+    };
+    const Row rows[] = {
+        {"a loaded video played",
+         [&](TWindowRig& rig) {
+             rig.FileDialogs.Answer = video;
+             rig.Window->Button1Click();
+             rig.Window->Button3Click();
+         }},
+        {"a dropped video", [&](TWindowRig& rig) { rig.Window->HandleDroppedFiles({video}); }},
+        {"a name that looks like markup",
+         [](TWindowRig& rig) { rig.Window->HandleDroppedFiles({"/films/<b>Tom &amp;  Jerry</b>.avi"}); }},
+        {"a URL played",
+         [](TWindowRig& rig) {
+             rig.Window->Edit5->setText(QStringLiteral("http://radio/") + QString(300, u'y'));
+             rig.Window->Button6Click();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rebuild();
+        row.play(*rig);
+        QLineEdit* shown = window().Edit3;
+        ASSERT_FALSE(state().CommandLine.empty());
+        EXPECT_EQ(ShownToolTip(shown), state().CommandLine);
+        EXPECT_EQ(shown->cursorPosition(), shown->text().size());
+        EXPECT_EQ(window().Edit1->cursorPosition(), 0);
+    }
 }
 
 TEST_F(MainWindowTest, MoviePlayWithoutVideoOrPlayerDoesNothingAndKeepsTheShownString)

@@ -1,18 +1,22 @@
 // Saves a picture of each window, filled as a user would have it: screenshots OUT_FOLDER
-// writes main.png, settings.png and setdir.png there. Runs offscreen, in a home folder of its
-// own with a few movie folders, so nothing of the real user's shows or changes.
+// writes main.png, settings.png and setdir.png there. Runs in a home folder of its own with a
+// few movie folders, so nothing of the real user's shows or changes. Offscreen a picture is
+// the window's own painting; on a display it is what the screen shows, with the window
+// manager's frame, at whatever scale QT_SCALE_FACTOR asks for.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -31,13 +35,26 @@ struct TNoMessageBoxes final : IWindowMessageBoxes {
     void Show(const TMessage&) override {}
 };
 
+// The window is hidden again, so the next one is pictured alone.
 bool Save(QWidget& window, const QString& path)
 {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
     QTest::qWait(100);
-    return window.grab().save(path);
+    QPixmap picture;
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+        picture = window.grab();
+    } else {
+        // The window manager frames the window a moment after it is shown, and then paints it.
+        if (!QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 2000))
+            std::fprintf(stderr, "no window manager has framed %s\n", qPrintable(window.objectName()));
+        QTest::qWait(300);
+        const QRect frame = window.frameGeometry();
+        picture = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    }
+    window.hide();
+    return picture.save(path);
 }
 
 QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& name)
@@ -59,13 +76,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    // With the home folder changed, the X server's key must still be found.
+    if (!std::getenv("XAUTHORITY") && std::getenv("HOME"))
+        setenv("XAUTHORITY", (std::string(std::getenv("HOME")) + "/.Xauthority").c_str(), 1);
     QTemporaryDir home;
     for (const char* folder : {"Desktop/Movies/Comedy", "Desktop/Movies/Documentaries", "Desktop/Movies/Westerns",
                                "Desktop/Series", "Desktop/Holiday 2026", "Desktop/Music", "Videos", ".config"})
         QDir(home.path()).mkpath(QString::fromLatin1(folder));
     setenv("HOME", QFile::encodeName(home.path()).constData(), 1);
     setenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))).constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
 
     // A program folder of its own, so the settings file read and written is a new one.
@@ -86,7 +105,6 @@ int main(int argc, char** argv)
     main.Edit5->setText(QStringLiteral("http://radio.example.org:8000/live"));
     main.CheckBox1->setChecked(true);
     main.Button3Click();
-    main.Edit3->setCursorPosition(0);
     if (!Save(main, out + QStringLiteral("/main.png")))
         return 1;
 

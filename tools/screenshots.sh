@@ -1,12 +1,42 @@
 #!/usr/bin/env bash
-# Builds the picture maker and writes docs/main.png, docs/settings.png and docs/setdir.png
-# from the real windows: tools/screenshots.sh [BUILD_FOLDER] (build/ when not given).
+# Builds the picture maker and writes pictures of the three windows from the real windows:
+#   docs/main.png, docs/settings.png, docs/setdir.png  drawn offscreen, for the README;
+#   docs/scales/SCALEx/ the same three on a screen, under openbox in Xvfb, at each scale.
+# tools/screenshots.sh [BUILD_FOLDER [SCALE...]]  (build/ and the scales 1 1.5 2 when not given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+kadrix_extra_packages=(openbox x11-utils optipng)
 source scripts/setup.sh
 build=${1:-build}
+shift $(($# > 0 ? 1 : 0))
+scales=("$@")
+[ ${#scales[@]} -gt 0 ] || scales=(1 1.5 2)
 kadrix_configure "$build"
 cmake --build "$build" --target screenshots -j"$(nproc)"
+shots=$(realpath "$build/tools/screenshots")
+
 mkdir -p docs
-QT_QPA_PLATFORM=offscreen "$build/tools/screenshots" docs
-echo "written: docs/main.png docs/settings.png docs/setdir.png"
+QT_QPA_PLATFORM=offscreen "$shots" docs
+written=(docs/main.png docs/settings.png docs/setdir.png)
+
+# A display of its own for each scale, with openbox running before the first window is shown.
+for scale in "${scales[@]}"; do
+  out=docs/scales/${scale}x
+  mkdir -p "$out"
+  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+    openbox >/dev/null 2>&1 & wm=$!
+    # openbox is managing the screen once the root window names its check window.
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+      sleep 0.1
+    done
+    status=0
+    env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$0" "$1" "$2" || status=$?
+    kill "$wm"
+    wait "$wm" 2>/dev/null || true
+    exit "$status"' "$scale" "$shots" "$out"
+  written+=("$out/main.png" "$out/settings.png" "$out/setdir.png")
+done
+
+optipng -quiet -o5 "${written[@]}"
+echo "written: ${written[*]}"

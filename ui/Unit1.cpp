@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Bytes.h"
+#include "Caption.h"
 #include "Help.h"
 #include "IniFile.h"
 #include "PlayerArgs.h"
@@ -45,6 +46,19 @@ void SetText(QLineEdit* edit, const std::string& text)
 {
     edit->setText(FromBytes(text));
     edit->setCursorPosition(0);
+}
+
+// The video comes last in the player's arguments, so the end of the string is what shows;
+// the tooltip holds all of it. Qt shows a tooltip that looks like markup as markup, and a file
+// name may look so: such a string is handed over escaped.
+void ShowCommandLine(QLineEdit* edit, const std::string& text)
+{
+    const QString whole = FromBytes(text);
+    edit->setText(whole);
+    edit->setToolTip(Qt::mightBeRichText(whole)
+                         ? QStringLiteral("<p style='white-space:pre-wrap'>") + whole.toHtmlEscaped() + QStringLiteral("</p>")
+                         : whole);
+    edit->end(false);
 }
 
 template <typename W>
@@ -182,6 +196,9 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
     Label3 = MakeLabel(GroupBox1, "Label3", 24, 112, "Additional parameters:");
     Edit4 = MakeEdit(GroupBox1, "Edit4", 136, 108, 409, 21);
     Button5 = MakeButton(GroupBox1, "Button5", 568, 108, "Help");
+    FitCaption(*Label1, *Edit1);
+    FitCaption(*Label2, *Edit2);
+    FitCaption(*Label3, *Edit4);
     CheckBox1 = MakeCheckBox(GroupBox1, "CheckBox1", 24, 152, 73, "fullscreen");
     CheckBox2 = MakeCheckBox(GroupBox1, "CheckBox2", 104, 152, 89, "always on top");
     CheckBox3 = MakeCheckBox(GroupBox1, "CheckBox3", 203, 152, 97, "deinterlace");
@@ -244,7 +261,7 @@ void Tmain::FormCreate(const TEarlyStart& early)
         if (given.size() >= 2)
             SetText(Edit2, given[1]);
         if (early.Played)
-            SetText(Edit3, State.CommandLine);
+            ShowCommandLine(Edit3, State.CommandLine);
         else
             Button3Click();
     } else if (State.SaveRecent == 1) {
@@ -306,7 +323,7 @@ TMovieFields Tmain::MovieFields() const
 void Tmain::Button3Click()
 {
     if (PlayMovie(State, MovieFields(), Launcher))
-        SetText(Edit3, State.CommandLine);
+        ShowCommandLine(Edit3, State.CommandLine);
 }
 
 void Tmain::Button4Click()
@@ -341,7 +358,7 @@ void Tmain::Button6Click()
     // Like movie Play, nothing is started without a player; the string still shows.
     if (!State.PlayerPath.empty())
         Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize));
-    SetText(Edit3, State.CommandLine);
+    ShowCommandLine(Edit3, State.CommandLine);
 }
 
 bool Tmain::eventFilter(QObject* watched, QEvent* event)
