@@ -1,27 +1,20 @@
-#include "Application.h"
+// The first half of kadrix: no toolkit. It reads the settings, starts the player when the
+// command line names a video, and only then loads the windows from kadrix-qt.so.
 #include "AppState.h"
 #include "Display.h"
-#include "FileDialog.h"
-#include "KadrixIcon.h"
 #include "Launcher.h"
-#include "QtMessageBoxes.h"
 #include "Startup.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "Windows.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
+#include <dlfcn.h>
 
 namespace {
-
-constexpr const char* kNoDisplay = "kadrix: no display could be opened (is DISPLAY set?)\n";
 
 std::string ExecutablePath()
 {
@@ -29,18 +22,12 @@ std::string ExecutablePath()
     return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
-QtMessageHandler DefaultHandler = nullptr;
-
-// Where the toolkit still cannot open its display (a Wayland session it has no plugin for), it
-// ends the program with a fatal message; that becomes the same one line and status 1, not a
-// core dump.
-void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Beside the program in the build tree; installed, in the library folder, found from where the
+// program is, so a moved install still finds its own.
+std::vector<std::filesystem::path> ModuleCandidates(const std::string& executable)
 {
-    if (type == QtFatalMsg) {
-        std::fputs(kNoDisplay, stderr);
-        _exit(1);
-    }
-    DefaultHandler(type, context, message);
+    const std::filesystem::path folder = std::filesystem::path(executable).parent_path();
+    return {folder / "kadrix-qt.so", folder / KADRIX_MODULE_FROM_BINDIR};
 }
 
 } // namespace
@@ -49,40 +36,28 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (!DisplayAvailable()) {
-        std::fputs(kNoDisplay, stderr);
+        std::fputs("kadrix: no display could be opened (is DISPLAY set?)\n", stderr);
         return 1;
     }
 
-    // The player starts before the toolkit is up: that is most of the time a user waits.
+    // The player starts before the toolkit is even loaded: that is most of the time a user waits.
     TAppState state;
     TOsLauncher launcher;
-    const TEarlyStart start = StartBeforeWindows(state, ExecutablePath(), arguments, launcher, true);
+    const std::string executable = ExecutablePath();
+    const TEarlyStart start = StartBeforeWindows(state, executable, arguments, launcher, true);
 
-    // Every argument is kadrix's own: "kadrix -reverse a.srt" plays the video "-reverse", so the
-    // toolkit is given the program's name only (its own settings come from the environment).
-    int toolkitArgc = 1;
-    char* toolkitArgv[] = {argv[0], nullptr};
-    DefaultHandler = qInstallMessageHandler(OnToolkitMessage);
-    TApplication app(toolkitArgc, toolkitArgv);
-    qInstallMessageHandler(DefaultHandler);
-    QApplication::setApplicationName(QStringLiteral("kadrix"));
-    QApplication::setApplicationVersion(QStringLiteral(KADRIX_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kadrix"));
-    QApplication::setWindowIcon(KadrixIcon());
-
-    TQtFileDialogs fileDialogs;
-    TQtMessageBoxes messageBoxes;
-    Tmain main(state, launcher, fileDialogs, messageBoxes, start);
-
-    // Declared after main, both dialogs are gone before main saves the settings at exit.
-    Tsettings settings(state, fileDialogs, [&main](const std::string& movieDir) {
-        main.OpenDialog1.InitialDir = movieDir;
-        main.OpenDialog2.InitialDir = movieDir;
-    }, &main);
-    main.SetSettingsDialog(&settings);
-    Tsetdir setdir(settings, &main);
-    settings.SetPicker(&setdir);
-
-    main.show();
-    return app.exec();
+    void* module = nullptr;
+    for (const std::filesystem::path& candidate : ModuleCandidates(executable))
+        if (std::filesystem::exists(candidate) && (module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)))
+            break;
+    const auto run = module ? reinterpret_cast<TRunWindows>(dlsym(module, "KadrixRunWindows")) : nullptr;
+    if (!run) {
+        // A player already started goes on playing.
+        const char* error = dlerror();
+        std::fprintf(stderr, "kadrix: cannot load its windows (kadrix-qt.so): %s\n",
+                     error ? error : "not found beside the program or in its library folder");
+        return 1;
+    }
+    // The module is never unloaded: the toolkit's threads and exit handlers live in it.
+    return run(state, start, argv[0]);
 }

@@ -2,9 +2,10 @@
 
 #include "Unit2.h"
 
+#include "Bytes.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -14,8 +15,17 @@
 #include <QStyle>
 #include <QTreeView>
 
-// The desktop folder as the single top node, and the folders below it, read once: the top
-// node and its first level when the picker is made, a deeper level when it is first opened.
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <stdio.h>
+
+// The desktop folder as the single top node, and the folders below it, each level read once,
+// when it is first shown. Names are read as bytes, so a folder whose name is not UTF-8 is
+// handed on as it is on disk.
 class TFolderTree final : public QStandardItemModel {
 public:
     TFolderTree(const QString& top, QObject* parent)
@@ -34,7 +44,8 @@ public:
             return {};
         if (!index.parent().isValid())
             return index.data(PathRole).toString();
-        return QDir(Path(index.parent())).filePath(index.data().toString());
+        const QString parent = Path(index.parent());
+        return (parent.endsWith(u'/') ? parent : parent + u'/') + index.data().toString();
     }
 
     QVariant data(const QModelIndex& index, int role) const override
@@ -74,7 +85,12 @@ public:
         const QString name = value.toString();
         if (name == index.data().toString())
             return true;
-        if (name.isEmpty() || name.contains(u'/') || !QDir(Path(index.parent())).rename(index.data().toString(), name))
+        if (name.isEmpty() || name.contains(u'/'))
+            return false;
+        const std::filesystem::path folder = ToBytes(Path(index.parent()));
+        const std::filesystem::path from = folder / ToBytes(index.data().toString()), to = folder / ToBytes(name);
+        // Never onto a sibling of that name: a plain rename would replace an empty folder.
+        if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
             return false;
         return QStandardItemModel::setData(index, name, role);
     }
@@ -85,18 +101,32 @@ private:
 
     void Read(QStandardItem* folder)
     {
-        const QString path = Path(folder->index());
-        const QStringList names = QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        const std::filesystem::path path = ToBytes(Path(folder->index()));
+        QStringList names;
+        for (const std::string& name : Folders(path))
+            names << FromBytes(name);
+        names.sort(Qt::CaseInsensitive);
         for (const QString& name : names) {
             auto* child = new QStandardItem(name);
-            child->setData(HasFolders(QDir(path).filePath(name)), UnreadRole);
+            child->setData(!Folders(path / ToBytes(name), 1).empty(), UnreadRole);
             folder->appendRow(child);
         }
     }
 
-    static bool HasFolders(const QString& path)
+    // The folders in path that are not hidden, links to folders included; at most limit of them.
+    static std::vector<std::string> Folders(const std::filesystem::path& path,
+                                            std::size_t limit = std::numeric_limits<std::size_t>::max())
     {
-        return QDirIterator(path, QDir::Dirs | QDir::NoDotAndDotDot).hasNext();
+        std::vector<std::string> names;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(path, error), end; !error && it != end && names.size() < limit;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            std::error_code notFolder;
+            if (!name.starts_with('.') && it->is_directory(notFolder))
+                names.push_back(name);
+        }
+        return names;
     }
 
     mutable QIcon Icon;
@@ -114,7 +144,6 @@ Tsetdir::Tsetdir(Tsettings& settings, QWidget* parent)
     : QDialog(parent)
     , Settings(settings)
     , Top(DesktopFolder())
-    , Folders(new TFolderTree(Top, this))
 {
     setObjectName(QStringLiteral("setdir"));
     SetUpFixedDialog(*this, QStringLiteral("movie directory"), 434, 243);
@@ -139,6 +168,8 @@ QTreeView* Tsetdir::TreeView()
 {
     if (View)
         return View;
+    // The tree is read here, at the first showing: start-up does not wait for the desktop.
+    Folders = new TFolderTree(Top, this);
     View = new QTreeView(this);
     View->setObjectName(QStringLiteral("ShellTreeView1"));
     View->setGeometry(10, 8, 416, 193);

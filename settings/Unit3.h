@@ -49,7 +49,7 @@ private:
 
     Tsettings& Settings;
     QString Top;
-    TFolderTree* Folders;
+    TFolderTree* Folders = nullptr;
     QTreeView* View = nullptr;
     bool ShownBefore = false;
 };

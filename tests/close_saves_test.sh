@@ -6,7 +6,7 @@ set -euo pipefail
 kadrix=$1 closer=$2 player=$3
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cp "$kadrix" "$dir/kadrix"
+cp "$kadrix" "$(dirname "$kadrix")/kadrix-qt.so" "$dir/"
 printf '%s\r\n%s\r\n2000\r\n1\r\nold.avi\r\n\r\n-fs\r\nhttp://h/s\r\n1\r\n0\r\n1\r\n' "$player" "$dir" > "$dir/kadrix.ini"
 export FAKE_PLAYER_OUT=$dir/argv XDG_RUNTIME_DIR=$dir QT_QPA_PLATFORM=xcb
 

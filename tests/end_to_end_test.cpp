@@ -25,6 +25,7 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("kadrix"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX_MODULE), dir.filePath(QStringLiteral("kadrix-qt.so"))));
     const QString ini = dir.filePath(QStringLiteral("kadrix.ini"));
     const std::string settings = std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path())
                                  + "\r\n1000\r\n1\r\n/r/v.avi\r\n\r\n\r\n\r\n0\r\n0\r\n0\r\n";
@@ -74,11 +75,14 @@ struct TRun {
 // environment changed as given (an empty value removes the variable), and waits for the player
 // or for kadrix to end.
 TRun RunKadrix(const QStringList& arguments, const QString& workingDir,
-               const std::vector<std::pair<QString, QString>>& environmentChanges)
+               const std::vector<std::pair<QString, QString>>& environmentChanges, bool withModule = true)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("kadrix"));
     EXPECT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
+    if (withModule) {
+        EXPECT_TRUE(QFile::copy(QStringLiteral(KADRIX_MODULE), dir.filePath(QStringLiteral("kadrix-qt.so"))));
+    }
     WriteBytes(ToBytes(dir.filePath(QStringLiteral("kadrix.ini"))),
                std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path()) + "\r\n1000\r\n0\r\n");
     const QString argvFile = dir.filePath(QStringLiteral("argv"));
@@ -206,6 +210,19 @@ TEST(RealLauncher, HelpHandsTheManualBesideThePlayerToTheOpener)
     EXPECT_EQ(RecordedArgv(opened), std::vector<std::string>{program + "/man_page.html"});
     EXPECT_TRUE(messageBoxes.Shown.empty());
     setenv("PATH", savedPath.c_str(), 1);
+}
+
+// Without its windows module kadrix says so in one line and ends with status 1; the player it
+// had started by then goes on.
+TEST(Program, WithoutItsWindowsModuleSaysSoAndLeavesThePlayerRunning)
+{
+    QTemporaryDir start;
+    const TRun run = RunKadrix({QStringLiteral("/m/a.avi")}, start.path(), {}, false);
+    EXPECT_TRUE(run.Played);
+    EXPECT_FALSE(run.StillRunning);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Errors.starts_with("kadrix: cannot load its windows (kadrix-qt.so)")) << run.Errors;
+    EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1) << run.Errors;
 }
 
 std::string TinyVideo()

@@ -1,4 +1,5 @@
 // The movie folder picker over a desktop of our own, alone and shown from the settings dialog.
+#include "Bytes.h"
 #include "SpinEdit.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -25,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -308,6 +311,26 @@ TEST_F(FolderPickerTest, TheTreeViewIsMadeWhenThePickerIsFirstShown)
     QTest::mouseClick(settings->Button2, Qt::LeftButton);
     ASSERT_TRUE(NoModalLeft());
     EXPECT_EQ(settings->Edit2->text(), desktop);
+}
+
+// Made at start-up, the picker reads no folder until it is first shown, so a folder made in
+// between is listed; a name that is not UTF-8 is handed on as its bytes.
+TEST_F(FolderPickerTest, FoldersAreReadAtTheFirstShowingAsTheirBytes)
+{
+    MakeDesktop();
+    picker = std::make_unique<Tsetdir>(*settings, settings.get());
+    const std::string latin1 = ToBytes(desktop) + "/caf\xE9";
+    ASSERT_EQ(mkdir(latin1.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((latin1 + "/\xEC" "as").c_str(), 0755), 0);
+
+    ShowPicker();
+    const QModelIndex cafe = Child(Top(), FromBytes("caf\xE9"));
+    ASSERT_TRUE(cafe.isValid()) << Names(Top());
+    picker->ShellTreeView1->expand(cafe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Child(cafe, FromBytes("\xEC" "as")).isValid(); }));
+    picker->ShellTreeView1->setCurrentIndex(Child(cafe, FromBytes("\xEC" "as")));
+    QTest::mouseClick(picker->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(ToBytes(settings->Edit2->text()), latin1 + "/\xEC" "as");
 }
 
 TEST_F(FolderPickerTest, WithoutADesktopFolderTheTopNodeIsHome)

@@ -151,6 +151,7 @@ TEST_F(InstallTree, PutsEveryFileInItsPlace)
 {
     const char* const files[] = {
         "bin/kadrix",
+        KADRIX_INSTALLED_MODULE,
         "share/applications/kadrix.desktop",
         "share/icons/hicolor/scalable/apps/kadrix.svg",
         "share/man/man1/kadrix.1",

@@ -1,0 +1,64 @@
+#include "Windows.h"
+
+#include "Application.h"
+#include "FileDialog.h"
+#include "KadrixIcon.h"
+#include "Launcher.h"
+#include "QtMessageBoxes.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+QtMessageHandler DefaultHandler = nullptr;
+
+// Where the toolkit still cannot open its display (a Wayland session it has no plugin for), it
+// ends the program with a fatal message; that becomes one line and status 1, not a core dump.
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("kadrix: no display could be opened (is DISPLAY set?)\n", stderr);
+        _exit(1);
+    }
+    DefaultHandler(type, context, message);
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState& state, const TEarlyStart& start,
+                                                                        char* programName)
+{
+    // Every argument is kadrix's own: "kadrix -reverse a.srt" plays the video "-reverse", so the
+    // toolkit is given the program's name only (its own settings come from the environment).
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {programName, nullptr};
+    DefaultHandler = qInstallMessageHandler(OnToolkitMessage);
+    TApplication app(toolkitArgc, toolkitArgv);
+    qInstallMessageHandler(DefaultHandler);
+    QApplication::setApplicationName(QStringLiteral("kadrix"));
+    QApplication::setApplicationVersion(QStringLiteral(KADRIX_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kadrix"));
+    QApplication::setWindowIcon(KadrixIcon());
+
+    TOsLauncher launcher;
+    TQtFileDialogs fileDialogs;
+    TQtMessageBoxes messageBoxes;
+    Tmain main(state, launcher, fileDialogs, messageBoxes, start);
+
+    // Declared after main, both dialogs are gone before main saves the settings at exit.
+    Tsettings settings(state, fileDialogs, [&main](const std::string& movieDir) {
+        main.OpenDialog1.InitialDir = movieDir;
+        main.OpenDialog2.InitialDir = movieDir;
+    }, &main);
+    main.SetSettingsDialog(&settings);
+    Tsetdir setdir(settings, &main);
+    settings.SetPicker(&setdir);
+
+    main.show();
+    return app.exec();
+}
