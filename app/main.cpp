@@ -3,24 +3,18 @@
 #include "AppState.h"
 #include "Display.h"
 #include "Launcher.h"
+#include "Os.h"
 #include "Startup.h"
 #include "Windows.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <dlfcn.h>
 
 namespace {
-
-std::string ExecutablePath()
-{
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).string();
-}
 
 // Beside the program in the build tree; installed, in the library folder, found from where the
 // program is, so a moved install still finds its own.

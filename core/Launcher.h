@@ -26,10 +26,10 @@ public:
 
 class TOsLauncher final : public ILauncher {
 public:
-    void StartProgram(const std::string& program, const std::string&,
+    void StartProgram(const std::string& program, const std::string& parameters,
                       const std::vector<std::string>& arguments) override
     {
-        ::StartProgram(program, arguments);
+        ::StartProgram(program, parameters, arguments);
     }
     void OpenDocument(const std::string& document) override { ::OpenDocument(document); }
     void OpenLink(const std::string& link) override { ::OpenLink(link); }

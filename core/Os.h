@@ -7,12 +7,14 @@
 
 enum TSystemDirKind { sdWindows, sdTemp, sdSystem, sdCurrent };
 
-// Starts program with exactly these arguments, never through a shell, and returns at once;
-// nothing is reported back. A bare name is looked up on PATH.
-void StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Starts program and returns at once; nothing is reported back. Each system takes the command
+// line in its own form: Windows the parameters string, handed to ShellExecuteA as it stands;
+// POSIX the arguments, exactly these, never through a shell, a bare name looked up on PATH.
+void StartProgram(const std::string& program, const std::string& parameters,
+                  const std::vector<std::string>& arguments);
 
-// Hands an existing document to the desktop's opener and returns at once. Surrounding double
-// quotes, as the manual page's name comes, are taken off first.
+// Hands a document to the desktop's opener and returns at once. The manual page's name comes
+// in double quotes: Windows takes it so, POSIX takes them off and opens only what exists.
 void OpenDocument(const std::string& document);
 
 // Hands a link such as "man:mplayer" to the desktop's opener and returns at once.
@@ -28,11 +30,41 @@ std::string GetSystemDir(TSystemDirKind kind);
 // The file the subtitle font option names. Looked up once per process.
 std::string SubtitleFontFile();
 
-// The player kadrix uses when the settings name none: one beside the program, else one on PATH.
+// The player kadrix uses when the settings name none: one beside the program; on POSIX, else
+// one on PATH.
 std::string DefaultPlayerPath(const std::string& programDir);
+
+// The file this process was started from.
+std::string ExecutablePath();
 
 // Whether a regular file (not a folder) exists at path; an empty path names nothing.
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Whether anything at all is at path: what OpenDocument asks before it hands a document on.
 bool PathExists(const std::string& path);
+// Whether the name is taken in its folder, by a link that leads nowhere too.
+bool NameExists(const std::string& path);
+
+// A whole file read at once, and why not when it could not be.
+struct TFileRead {
+    enum TOutcome { Read, Missing, Unreadable, NotAFile };
+    TOutcome Outcome = Missing;
+    std::string Bytes;
+};
+TFileRead ReadWholeFile(const std::string& path);
+
+// Makes an empty file where none is, with the folders it needs; false when the file was not
+// made, one already there included.
+bool CreateEmptyFile(const std::string& path);
+
+// Puts contents in the file at path, or leaves it as it was. The new file takes the old one's
+// place only once it is whole and on disk; where no temporary file can be made beside it, the
+// file is rewritten where it is and gets its old bytes back if that comes up short. An existing
+// read-only file is left alone. On POSIX, through a link, the file it names is saved.
+void SaveWholeFile(const std::string& path, const std::string& contents);
+
+// The user's folders: home, the one programs keep their settings in, and Videos (which need
+// not exist).
+std::string HomeFolder();
+std::string ConfigFolder();
+std::string VideosFolder();

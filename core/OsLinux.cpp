@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -89,7 +92,7 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
 
 } // namespace
 
-void StartProgram(const std::string& program, const std::vector<std::string>& arguments)
+void StartProgram(const std::string& program, const std::string&, const std::vector<std::string>& arguments)
 {
     if (program.empty() || program.find('\0') != std::string::npos)
         return;
@@ -228,4 +231,170 @@ bool PathExists(const std::string& path)
 {
     struct stat st {};
     return !path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0;
+}
+
+bool NameExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && path.find('\0') == std::string::npos && lstat(path.c_str(), &st) == 0;
+}
+
+std::string ExecutablePath()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+namespace {
+
+// Keeps writing what a full disk or a size limit took only in part, until all is written or
+// the system says no.
+bool WriteAll(int fd, const std::string& bytes, off_t at)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::string> ReadAll(int fd)
+{
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+enum class TReplaced { Done, NoTemporaryFile };
+
+TReplaced ReplaceWhole(const std::string& path, const std::string& contents)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return TReplaced::NoTemporaryFile;
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    const bool whole = WriteAll(fd, contents, 0) && fsync(fd) == 0;
+    if (close(fd) != 0 || !whole || rename(temporary.c_str(), path.c_str()) != 0)
+        unlink(temporary.c_str());
+    return TReplaced::Done;
+}
+
+// For a writable file in a folder we may not write (a read-only share used portably).
+void RewriteInPlace(const std::string& path, const std::string& contents)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const std::optional<std::string> old = ReadAll(fd);
+    if (old) {
+        if (WriteAll(fd, contents, 0))
+            ftruncate(fd, static_cast<off_t>(contents.size()));
+        else if (WriteAll(fd, *old, 0))
+            ftruncate(fd, static_cast<off_t>(old->size()));
+        fsync(fd);
+    }
+    close(fd);
+}
+
+} // namespace
+
+TFileRead ReadWholeFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno == ENOENT ? TFileRead::Missing : TFileRead::Unreadable, {}};
+    TFileRead result{TFileRead::NotAFile, {}};
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        result.Outcome = TFileRead::Unreadable;
+    } else if (S_ISREG(st.st_mode)) {
+        std::optional<std::string> bytes = ReadAll(fd);
+        result.Outcome = bytes ? TFileRead::Read : TFileRead::Unreadable;
+        if (bytes)
+            result.Bytes = std::move(*bytes);
+    }
+    close(fd);
+    return result;
+}
+
+bool CreateEmptyFile(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+void SaveWholeFile(const std::string& given, const std::string& contents)
+{
+    std::string path = given;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    // Its folder would let us replace it, but a read-only file says to keep it.
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+        return;
+    if (ReplaceWhole(path, contents) == TReplaced::NoTemporaryFile)
+        RewriteInPlace(path, contents);
+}
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "/";
+}
+
+// XDG_CONFIG_HOME only counts as an absolute path; otherwise ~/.config.
+std::string ConfigFolder()
+{
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return config;
+    return HomeFolder() + "/.config";
+}
+
+// As user-dirs.dirs names it, else ~/Videos.
+std::string VideosFolder()
+{
+    const std::string home = HomeFolder();
+    std::ifstream dirs(ConfigFolder() + "/user-dirs.dirs", std::ios::binary);
+    std::string line, videos = home + "/Videos";
+    const std::string_view key = "XDG_VIDEOS_DIR=\"";
+    while (std::getline(dirs, line)) {
+        if (!line.starts_with(key) || line.size() < key.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.starts_with("$HOME"))
+            value = home + value.substr(5);
+        if (value.starts_with('/'))
+            videos = value;
+    }
+    return videos;
 }

@@ -2,16 +2,18 @@
 
 #include "AppState.h"
 #include "MessageBoxes.h"
+#include "PlayerArgs.h"
 
 #include <string>
 
-// Where kadrix.ini lives for a program in programDir: beside the program when one is already
-// there (portable use), otherwise in the user's config folder.
+// Where kadrix.ini lives for a program in programDir. On Windows always beside the program; on
+// POSIX beside it when one is already there (portable use), otherwise in the user's config
+// folder.
 struct TIniLocation {
     std::string Path;
     bool Portable = false;
 };
-TIniLocation IniFileLocation(const std::string& programDir);
+TIniLocation IniFileLocation(const std::string& programDir, TPathStyle style = kNativePathStyle);
 
 // Reads the settings at start-up; fills the persisted fields of state, IniPath, IniUsable and
 // recent.

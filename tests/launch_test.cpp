@@ -79,7 +79,7 @@ TEST_F(LaunchTest, PlayerGetsExactArgvWithoutAShellAndCallReturnsAtOnce)
     setenv("FAKE_PLAYER_WAIT", release.c_str(), 1);
 
     request.Video = (dir / "with'quote\".avi").string();
-    StartProgram(FAKE_PLAYER, BuildMovieArgv(request));
+    StartProgram(FAKE_PLAYER, BuildMovieArgs(request), BuildMovieArgv(request));
 
     ASSERT_TRUE(WaitForFile(out)) << "the fake player never ran";
     EXPECT_FALSE(fs::exists(out.string() + ".done")) << "StartProgram waited for the player";
@@ -99,7 +99,7 @@ TEST_F(LaunchTest, PlayerInheritsTheWorkingFolder)
 {
     // The fake writes to a relative path, so its output lands in the folder it was started in.
     setenv("FAKE_PLAYER_OUT", "relative-argv", 1);
-    StartProgram(FAKE_PLAYER, {"-cache", "100", "x"});
+    StartProgram(FAKE_PLAYER, "-cache 100 x", {"-cache", "100", "x"});
     EXPECT_TRUE(WaitForFile(dir / "relative-argv"));
 }
 
@@ -147,7 +147,7 @@ TEST_F(LaunchTest, PlayerGetsASessionOfItsOwnAndDefaultSignals)
             sigaddset(&block, signal);
         pthread_sigmask(SIG_BLOCK, &block, &mask);
 
-        StartProgram(FAKE_PLAYER, {"x"});
+        StartProgram(FAKE_PLAYER, "x", {"x"});
 
         pthread_sigmask(SIG_SETMASK, &mask, nullptr);
         for (std::size_t i = 0; i < row.ignored.size(); ++i)
@@ -172,7 +172,7 @@ TEST_F(LaunchTest, PlayerGetsASessionOfItsOwnAndDefaultSignals)
 TEST_F(LaunchTest, ManyLaunchesLeaveNoZombie)
 {
     for (int i = 0; i < 50; ++i)
-        StartProgram(FAKE_PLAYER, {"-cache", "1000", "v.avi"});
+        StartProgram(FAKE_PLAYER, "-cache 1000 v.avi", {"-cache", "1000", "v.avi"});
     ASSERT_TRUE(WaitForFile(out));
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(Zombies(), 0);
@@ -180,8 +180,8 @@ TEST_F(LaunchTest, ManyLaunchesLeaveNoZombie)
 
 TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
 {
-    StartProgram((dir / "no-such-player").string(), {"v.avi"});
-    StartProgram("", {"v.avi"});
+    StartProgram((dir / "no-such-player").string(), "v.avi", {"v.avi"});
+    StartProgram("", "v.avi", {"v.avi"});
     OpenDocument("\"" + (dir / "man_page.html").string() + "\"");
     OpenDocument("");
     std::this_thread::sleep_for(100ms);
@@ -212,7 +212,7 @@ TEST_F(LaunchTest, ProgramsStartAndDocumentsOpenWhateverTheirExecuteBit)
     const fs::path player = dir / "player";
     fs::copy_file(FAKE_PLAYER, player);
     fs::permissions(player, fs::perms::owner_read | fs::perms::owner_write);
-    StartProgram(player.string(), {"v.avi"});
+    StartProgram(player.string(), "v.avi", {"v.avi"});
     std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(fs::exists(opened));
     EXPECT_FALSE(fs::exists(dir / "manual-ran"));
