@@ -96,3 +96,9 @@ std::string WindowsFontFile(const std::string& windowsDir)
 {
     return windowsDir + "\\fonts\\arial.ttf";
 }
+
+std::string WindowsPlayerBeside(const std::string& programDir)
+{
+    // A three-character folder is a drive root such as C:\, which has its backslash already.
+    return programDir.size() == 3 ? programDir + "mplayer.exe" : programDir + "\\mplayer.exe";
+}

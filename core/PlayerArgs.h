@@ -42,3 +42,6 @@ std::string FolderPart(const std::string& path, TPathStyle style = kNativePathSt
 
 // The font file of the Windows layout: the Arial file in the Windows fonts folder.
 std::string WindowsFontFile(const std::string& windowsDir);
+
+// Where the Windows layout looks for the player: mplayer.exe in the program's folder.
+std::string WindowsPlayerBeside(const std::string& programDir);

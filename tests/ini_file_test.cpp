@@ -421,6 +421,26 @@ TEST_F(IniFileTest, SavedStatesHaveTheirExactBytes)
     }
 }
 
+// The Windows rule asks no file system: the settings are beside the program, a backslash always
+// put between, so a program at a drive root has C:\\kadrix.ini.
+TEST(IniFileLocationTest, OnWindowsTheFileIsBesideTheProgram)
+{
+    const struct {
+        std::string programDir;
+        std::string path;
+    } rows[] = {
+        {R"(C:\Program Files\kadrix)", R"(C:\Program Files\kadrix\kadrix.ini)"},
+        {R"(C:\)", R"(C:\\kadrix.ini)"},
+        {R"(\\srv\share)", R"(\\srv\share\kadrix.ini)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.programDir);
+        const TIniLocation location = IniFileLocation(row.programDir, TPathStyle::Windows);
+        EXPECT_EQ(location.Path, row.path);
+        EXPECT_TRUE(location.Portable);
+    }
+}
+
 TEST_F(IniFileTest, NothingIsSavedWhenTheFileWasNotUsable)
 {
     state.IniUsable = false;

@@ -144,10 +144,32 @@ TEST(FolderPartAndHelpTarget, Table)
     }
 }
 
+TEST(WindowsLayout, PlayerBesideTheProgram)
+{
+    const struct {
+        std::string programDir;
+        std::string player;
+    } rows[] = {
+        {R"(C:\Program Files\kadrix)", R"(C:\Program Files\kadrix\mplayer.exe)"},
+        {R"(C:\)", R"(C:\mplayer.exe)"},
+        {R"(\\srv\share)", R"(\\srv\share\mplayer.exe)"},
+        {R"(C:)", R"(C:\mplayer.exe)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.programDir);
+        EXPECT_EQ(WindowsPlayerBeside(row.programDir), row.player);
+    }
+}
+
 TEST(FolderPartAndHelpTarget, DefaultIsThisPlatformsStyle)
 {
-    EXPECT_EQ(FolderPart("/usr/bin/mplayer"), "/usr/bin");
-    EXPECT_EQ(BuildHelpTarget("/usr/bin/mplayer"), "\"/usr/bin/man_page.html\"");
+    if constexpr (kNativePathStyle == TPathStyle::Windows) {
+        EXPECT_EQ(FolderPart(R"(C:\mplayer\mplayer.exe)"), R"(C:\mplayer)");
+        EXPECT_EQ(BuildHelpTarget(R"(C:\mplayer\mplayer.exe)"), R"("C:\mplayer\man_page.html")");
+    } else {
+        EXPECT_EQ(FolderPart("/usr/bin/mplayer"), "/usr/bin");
+        EXPECT_EQ(BuildHelpTarget("/usr/bin/mplayer"), "\"/usr/bin/man_page.html\"");
+    }
 }
 
 } // namespace
