@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test, then again under the sanitizers.
+# Sets up what is missing, builds, and runs every test, then again under the sanitizers, and the
+# plain parts' tests cross-built for Windows under wine.
 # Here any compiler warning stops a build.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -14,3 +15,6 @@ kadrix_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRIX_SANITIZE=ON -
 # A short fuzzing run of the settings file reader and the command-line splitter;
 # fuzz/run.sh --minutes N runs longer.
 KADRIX_WERROR=ON fuzz/run.sh 20000
+
+# The core and the settings file built for Windows, their tests under wine.
+scripts/windows-tests.sh

@@ -12,7 +12,13 @@
 #include <ostream>
 #include <vector>
 
+#ifdef _WIN32
+#include "Os.h"
+
+#include <windows.h>
+#else
 #include <sys/mount.h>
+#endif
 
 using namespace std::string_literals;
 
@@ -107,6 +113,8 @@ TLines First(const TLines& lines, std::size_t count)
     return TLines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
+// The player the defaults find beside the program.
+const std::string kBeside = kNativePathStyle == TPathStyle::Windows ? "~\\mplayer.exe" : "~/mplayer";
 const std::string P = "~/bin/mplayer";
 const std::string M = "~/movies";
 const TLines kFullLines{P, M, "1000", "1", "~/a.avi", "~/a.srt", "-nosound", "http://host/live",
@@ -221,7 +229,7 @@ TEST_F(IniFileTest, WholeFilesGiveTheirValuesAndMessages)
         {"cache $FFFFFFFF is -1, so 1000", Crlf(With(kFullLines, 2, "$FFFFFFFF")), false, kFull,
          {}},
         {"cache abc, default player beside the program", Crlf(With(kFullLines, 2, "abc")), true,
-         {"~/mplayer", "~", 1000, 1}, {kImproper}},
+         {kBeside, "~", 1000, 1}, {kImproper}},
         {"cache abc, no default player keeps the path read", Crlf(With(kFullLines, 2, "abc")),
          false, improper, {kImproper}},
         {"cache 2147483648 is out of range", Crlf(With(kFullLines, 2, "2147483648")), false,
@@ -231,7 +239,7 @@ TEST_F(IniFileTest, WholeFilesGiveTheirValuesAndMessages)
          Changed(kFull, [](TValues& v) { v.CacheSize = 200; }), {}},
         {"an improper recent number keeps what was read before it",
          Crlf(With(With(kFullLines, 2, "5000"), 9, "abc")), true,
-         {"~/mplayer", "~", 1000, 1, "~/a.avi", "~/a.srt", "-nosound", "http://host/live", 1, 0,
+         {kBeside, "~", 1000, 1, "~/a.avi", "~/a.srt", "-nosound", "http://host/live", 1, 0,
           0},
          {kImproper}},
         {"a lone carriage return inside a value is dropped",
@@ -255,7 +263,7 @@ TEST_F(IniFileTest, WholeFilesGiveTheirValuesAndMessages)
          {kNoPlayer, kNoMovieDir, kImproper}},
         // What a first run that was killed leaves: no warnings, the defaults.
         {"empty file reads as no file", "", false, {"", "~", 1000, 1}, {}},
-        {"empty file, default player beside the program", "", true, {"~/mplayer", "~", 1000, 1}, {}},
+        {"empty file, default player beside the program", "", true, {kBeside, "~", 1000, 1}, {}},
         {"a line end alone is no empty file", "\r\n", false, {"", "", 1000, 0}, {kNoPlayer, kNoMovieDir}},
         {"ends after line 1", Crlf(First(kFullLines, 1)), false, {P, "", 1000, 0}, {kNoMovieDir}},
         {"ends after line 2", Crlf(First(kFullLines, 2)), false, off, {}},
@@ -277,9 +285,9 @@ TEST_F(IniFileTest, WholeFilesGiveTheirValuesAndMessages)
     };
     for (const TFileRow& row : rows) {
         SCOPED_TRACE(row.name);
-        fs::remove(dir.Path() / "mplayer");
+        fs::remove(Expand(kBeside));
         if (row.playerBesideProgram)
-            WriteBytes(dir.Path() / "mplayer", "");
+            WriteBytes(Expand(kBeside), "");
         WriteBytes(Ini(), Expand(row.file));
         state = {};
         state.ProgramDir = dir.Path().string();
@@ -343,6 +351,7 @@ struct TMissingRow {
     std::string expectedPlayer;
 };
 
+#ifndef _WIN32
 // No kadrix.ini beside the program: the user's config folder gets an empty one.
 TEST_F(IniFileTest, MissingFileIsCreatedEmptyAndDefaultsApply)
 {
@@ -379,6 +388,8 @@ TEST_F(IniFileTest, MissingFileIsCreatedEmptyAndDefaultsApply)
         fs::remove(ConfigIni());
     }
 }
+
+#endif
 
 struct TSaveRow {
     const char* name;
@@ -470,6 +481,7 @@ TEST_F(IniFileTest, SavedValuesLoadAgain)
     EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
 }
 
+#ifndef _WIN32
 // The file found at start-up is the one written at exit, whatever changed in between; through a
 // link, the file it names is rewritten and the link stays.
 TEST_F(IniFileTest, SaveGoesToTheFileFoundAtStartUp)
@@ -496,17 +508,19 @@ TEST_F(IniFileTest, SaveGoesToTheFileFoundAtStartUp)
     EXPECT_EQ(ReadBytes(dir.Path() / "real.ini"), Crlf({"", "", "2000", "0"}));
 }
 
+#endif
+
 // Readable or not is up to the user running it (see the permissions test); a folder in the
 // file's place cannot be read by anyone.
 TEST_F(IniFileTest, FileThatCannotBeReadIsLeftAlone)
 {
     fs::create_directory(Ini());
     WriteBytes(Ini() / "inside", "kept");
-    WriteBytes(dir.Path() / "mplayer", "");
+    WriteBytes(Expand(kBeside), "");
 
     Load();
 
-    EXPECT_EQ(Loaded(), Expand(TValues{"~/mplayer", "~", 1000, 1}));
+    EXPECT_EQ(Loaded(), Expand(TValues{kBeside, "~", 1000, 1}));
     EXPECT_FALSE(state.IniUsable);
     EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
     SaveIniFile(state, recent);
@@ -514,6 +528,9 @@ TEST_F(IniFileTest, FileThatCannotBeReadIsLeftAlone)
     EXPECT_EQ(ReadBytes(Ini() / "inside"), "kept");
 }
 
+// Windows' ANSI calls take at most MAX_PATH characters, and tmpfs, a user to run as and POSIX
+// permissions are Linux's.
+#ifndef _WIN32
 TEST_F(IniFileTest, NoPathLengthLimit)
 {
     std::string programDir = dir.Path().string();
@@ -696,5 +713,119 @@ TEST(IniFilePermissionsTest, SaveCutShortAtItsLastByteLeavesTheOldBytes)
         EXPECT_EQ(std::distance(fs::directory_iterator(prog), {}), 1) << "a temporary file was left";
     }
 }
+#else
+
+// No kadrix.ini beside the program: one is made there, empty, and the defaults apply. The player
+// is looked for beside the program only, never on PATH.
+TEST_F(IniFileTest, MissingFileIsCreatedEmptyBesideTheProgram)
+{
+    const struct {
+        const char* name;
+        bool playerBesideProgram;
+        bool playerOnPath;
+        std::string expectedPlayer;
+    } rows[] = {
+        {"player beside the program", true, true, kBeside},
+        {"a player only on PATH is not taken", false, true, ""},
+        {"no player anywhere", false, false, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove(Ini());
+        fs::remove(Expand(kBeside));
+        fs::remove(dir.Path() / "path" / "mplayer.exe");
+        if (row.playerBesideProgram)
+            WriteBytes(Expand(kBeside), "");
+        if (row.playerOnPath)
+            WriteBytes(dir.Path() / "path" / "mplayer.exe", "");
+        state = {};
+        state.ProgramDir = dir.Path().string();
+        recent = {};
+        boxes.Shown.clear();
+
+        Load();
+
+        EXPECT_EQ(Loaded(), Expand(TValues{row.expectedPlayer, "~", 1000, 1}));
+        EXPECT_TRUE(state.IniUsable);
+        EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
+        EXPECT_EQ(state.IniPath, dir.Path().string() + "\\kadrix.ini");
+        ASSERT_TRUE(fs::is_regular_file(Ini()));
+        EXPECT_EQ(fs::file_size(Ini()), 0u);
+    }
+}
+
+TEST_F(IniFileTest, FileThatCannotBeMadeIsReported)
+{
+    // A drive letter that names no drive.
+    state.ProgramDir = "Q:\\kadrix";
+    ASSERT_FALSE(PathExists("Q:\\"));
+
+    Load();
+
+    EXPECT_FALSE(state.IniUsable);
+    EXPECT_EQ(boxes.Shown, std::vector<TMessage>{kCannotCreate});
+    EXPECT_EQ(Loaded(), (TValues{"", "Q:\\kadrix", 1000, 1}));
+}
+
+TEST_F(IniFileTest, ReadOnlyFileIsLeftAsItWas)
+{
+    const std::string old = Expand(Crlf({P, M, "1000", "0"}));
+    WriteBytes(Ini(), old);
+    ASSERT_TRUE(SetFileAttributesA(Ini().string().c_str(), FILE_ATTRIBUTE_READONLY));
+
+    Load();
+    EXPECT_TRUE(state.IniUsable);
+    state.CacheSize = 4321;
+    SaveIniFile(state, recent);
+
+    EXPECT_NE(GetFileAttributesA(Ini().string().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    SetFileAttributesA(Ini().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(Ini()), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 5) << "a temporary file was left";
+}
+
+// Files of this test's own at the root of a drive, removed again whatever the outcome.
+struct TRootFiles {
+    explicit TRootFiles(std::vector<std::string> paths) : Paths(std::move(paths)) {}
+    ~TRootFiles()
+    {
+        for (const std::string& path : Paths)
+            DeleteFileA(path.c_str());
+    }
+    std::vector<std::string> Paths;
+};
+
+// A program at a drive root: the backslash is put in all the same, so the file is C:\\kadrix.ini;
+// the player is C:\mplayer.exe, and the movies are at the root.
+TEST(IniFileAtADriveRootTest, FileAndPlayerBesideTheProgram)
+{
+    const std::string root = GetSystemDir(sdTemp).substr(0, 3);
+    ASSERT_EQ(root.substr(1), ":\\");
+    const std::string ini = root + "kadrix.ini", player = root + "mplayer.exe";
+    ASSERT_FALSE(PathExists(ini)) << "in the way: " << ini;
+    ASSERT_FALSE(PathExists(player)) << "in the way: " << player;
+    const TRootFiles made({ini, player});
+    WriteBytes(player, "");
+    TAppState state;
+    state.ProgramDir = FolderPart(root + "kadrix.exe");
+    TRecentParameters recent;
+    TRecordedBoxes boxes;
+
+    LoadIniFile(state, recent, boxes);
+
+    EXPECT_EQ(state.IniPath, root + "\\kadrix.ini");
+    EXPECT_TRUE(state.IniUsable);
+    EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
+    EXPECT_EQ(state.PlayerPath, player);
+    EXPECT_EQ(state.MovieDir, root);
+    ASSERT_TRUE(FileExists(ini));
+    EXPECT_EQ(ReadBytes(ini), "");
+
+    state.CacheSize = 4321;
+    SaveIniFile(state, recent);
+    EXPECT_EQ(ReadBytes(ini), Crlf({player, root, "4321", "1", "", "", "", "", "0", "0", "0"}));
+}
+
+#endif
 
 } // namespace

@@ -1,14 +1,17 @@
 #pragma once
 
 // Temporary folders, whole-file reads and writes, and the probe that runs the settings file
-// code as an unprivileged user, for the settings file tests.
+// code as an unprivileged user, for the settings file tests. Windows has no probe: permissions
+// there are no POSIX ones.
 #include "TestFiles.h"
 
+#ifndef _WIN32
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -19,19 +22,44 @@
 #include <optional>
 #include <string>
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// The C library's own way to set a variable, under the POSIX names the tests use.
+inline int setenv(const char* name, const char* value, int)
+{
+    return _putenv_s(name, value);
+}
+inline int unsetenv(const char* name)
+{
+    return _putenv_s(name, "");
+}
+#endif
 
 // A folder under /tmp that the probe's user may write to; removed with all it holds.
 class TTempDir {
 public:
     TTempDir()
     {
+#ifdef _WIN32
+        for (int i = 0; path.empty(); ++i) {
+            const fs::path candidate = fs::temp_directory_path()
+                / ("kadrix-ini-" + std::to_string(_getpid()) + "-" + std::to_string(i));
+            if (fs::create_directory(candidate))
+                path = candidate;
+        }
+#else
         char pattern[] = "/tmp/kadrix-ini-XXXXXX";
         if (mkdtemp(pattern))
             path = pattern;
         fs::permissions(path, fs::perms::all);
+#endif
     }
     ~TTempDir()
     {
@@ -51,6 +79,7 @@ private:
     fs::path path;
 };
 
+#ifndef _WIN32
 struct TProbeEnvironment {
     std::string Home;
     std::optional<std::string> ConfigHome;
@@ -84,3 +113,4 @@ inline std::string RunProbe(const QStringList& args, const TProbeEnvironment& en
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     return probe.readAllStandardOutput().toStdString();
 }
+#endif

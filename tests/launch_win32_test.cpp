@@ -1,0 +1,285 @@
+// The OS layer on Windows: the fake player started for real through ShellExecuteA, with the
+// command line it was given checked; documents, links, folders and files.
+#include "Launcher.h"
+#include "MoviePlay.h"
+#include "Os.h"
+#include "PlayerArgs.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <windows.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+namespace {
+
+struct TRecord {
+    std::string CommandLine;
+    std::string Folder;
+};
+
+// The fake player's record: its command line, a line feed, and its working folder.
+TRecord Recorded(const std::string& file)
+{
+    const std::string bytes = ReadBytes(file);
+    const std::size_t lineFeed = bytes.find('\n');
+    if (lineFeed == std::string::npos)
+        return {bytes, {}};
+    return {bytes.substr(0, lineFeed), bytes.substr(lineFeed + 1)};
+}
+
+// The command line the shell makes for a program: its name in double quotes, then the parameters.
+// Appended in order: GCC 12 warns falsely (-Wrestrict) on "literal" + a temporary string.
+std::string Started(const std::string& program, const std::string& parameters)
+{
+    std::string line = "\"";
+    line += program;
+    line += "\" ";
+    line += parameters;
+    return line;
+}
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string temp = GetSystemDir(sdTemp);
+        ASSERT_FALSE(temp.empty());
+        for (int i = 0; dir.empty(); ++i) {
+            const std::string candidate =
+                temp + "kadrix launch " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(i);
+            if (CreateDirectoryA(candidate.c_str(), nullptr))
+                dir = candidate;
+            else
+                ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+        }
+        previous = GetSystemDir(sdCurrent);
+        ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
+        out = dir + "\\record";
+        SetEnvironmentVariableA("FAKE_PLAYER_OUT", out.c_str());
+        SetEnvironmentVariableA("FAKE_PLAYER_WAIT", nullptr);
+    }
+    void TearDown() override
+    {
+        SetCurrentDirectoryA(previous.c_str());
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    // Built beside this test.
+    static std::string Player() { return FolderPart(ExecutablePath()) + "\\fake_player_win32.exe"; }
+
+    std::string dir, previous, out;
+};
+
+TEST_F(LaunchTest, PlayerGetsTheExactCommandLineAndTheCallReturnsAtOnce)
+{
+    TAppState state;
+    state.PlayerPath = Player();
+    state.CacheSize = 2000;
+    TMovieFields fields;
+    fields.Video = dir + "\\my movie.avi";
+    fields.Subtitle = dir + "\\my sub.srt";
+    fields.Fullscreen = true;
+    fields.Extra = "-title \"two words\" & echo X > X |";
+    const std::string release = dir + "\\release";
+    SetEnvironmentVariableA("FAKE_PLAYER_WAIT", release.c_str());
+    TOsLauncher launcher;
+
+    ASSERT_TRUE(PlayMovie(state, fields, launcher));
+
+    ASSERT_TRUE(WaitForFile(out)) << "the fake player never ran";
+    EXPECT_FALSE(fs::exists(out + ".done")) << "the call waited for the player";
+    WriteBytes(release, "go");
+    EXPECT_TRUE(WaitForFile(out + ".done"));
+
+    const std::string parameters = "-fs -cache 2000 " + fields.Extra + " -font \""
+        + WindowsFontFile(GetSystemDir(sdWindows)) + "\" -subcp cp1250 -sub \"" + fields.Subtitle + "\" \""
+        + fields.Video + "\"";
+    EXPECT_EQ(state.CommandLine, parameters);
+    const TRecord record = Recorded(out);
+    EXPECT_EQ(record.CommandLine, Started(Player(), parameters));
+    EXPECT_EQ(record.Folder, dir) << "the player did not start in the working folder";
+    EXPECT_FALSE(fs::exists(dir + "\\X")) << "a command ran";
+}
+
+// The parameters string is what the program gets, as it stands.
+TEST_F(LaunchTest, ParametersReachTheProgramAsTheyStand)
+{
+    const std::vector<std::string> rows = {
+        BuildUrlArgs("http://host/a b", 1000),
+        BuildUrlArgs("\"http://host/a b\" -vo gl", 100),
+        "-cache 1000 \"C:\\my films\\a.avi\"",
+    };
+    for (const std::string& parameters : rows) {
+        SCOPED_TRACE(parameters);
+        fs::remove(out);
+        StartProgram(Player(), parameters, {});
+        ASSERT_TRUE(WaitForFile(out)) << "the fake player never ran";
+        EXPECT_EQ(Recorded(out).CommandLine, Started(Player(), parameters));
+    }
+}
+
+// The manual's name comes in double quotes, and goes to the shell so.
+TEST_F(LaunchTest, DocumentOpensAsItIsNamed)
+{
+    const std::string document = dir + "\\man page.exe";
+    ASSERT_TRUE(CopyFileA(Player().c_str(), document.c_str(), TRUE));
+
+    TOsLauncher().OpenDocument("\"" + document + "\"");
+
+    ASSERT_TRUE(WaitForFile(out)) << "the document was not opened";
+    EXPECT_EQ(Recorded(out).CommandLine, "\"" + document + "\"");
+}
+
+TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
+{
+    StartProgram(dir + "\\no-such-player.exe", "v.avi", {});
+    StartProgram("", "v.avi", {});
+    OpenDocument("\"" + dir + "\\man_page.html\"");
+    OpenDocument("");
+    OpenLink("");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// A scheme of this test's own, registered where the shell reads it, and removed again. Wine does
+// not merge the user's classes into HKEY_CLASSES_ROOT, so it goes there itself.
+class TTestScheme {
+public:
+    explicit TTestScheme(const std::string& command)
+    {
+        RegSetKeyValueA(HKEY_CLASSES_ROOT, Name.c_str(), "URL Protocol", REG_SZ, "", 1);
+        const std::string open = Name + "\\shell\\open\\command";
+        RegSetKeyValueA(HKEY_CLASSES_ROOT, open.c_str(), nullptr, REG_SZ, command.c_str(),
+                        static_cast<DWORD>(command.size() + 1));
+    }
+    ~TTestScheme() { RegDeleteTreeA(HKEY_CLASSES_ROOT, Name.c_str()); }
+    TTestScheme(const TTestScheme&) = delete;
+    TTestScheme& operator=(const TTestScheme&) = delete;
+
+    const std::string Name = "kadrix-test-" + std::to_string(GetCurrentProcessId());
+};
+
+// A link opens with the program its scheme names, and only a scheme the shell knows can open.
+TEST_F(LaunchTest, LinksOpenWithTheProgramTheirSchemeNames)
+{
+    const TTestScheme scheme("\"" + Player() + "\" \"%1\"");
+    const std::string link = scheme.Name + ":mplayer";
+    TOsLauncher launcher;
+    EXPECT_TRUE(launcher.CanOpenLink(link));
+    EXPECT_FALSE(launcher.CanOpenLink("kadrix-no-such-scheme:mplayer"));
+    EXPECT_FALSE(launcher.CanOpenLink("mplayer"));
+    EXPECT_FALSE(launcher.CanOpenLink(":mplayer"));
+
+    launcher.OpenLink(link);
+
+    ASSERT_TRUE(WaitForFile(out)) << "the scheme's program was not started";
+    EXPECT_EQ(Recorded(out).CommandLine, Started(Player(), "\"" + link + "\""));
+}
+
+TEST_F(LaunchTest, FileAndFolderExistence)
+{
+    const std::string file = dir + "\\a.avi", folder = dir + "\\sub";
+    WriteBytes(file, "");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const struct {
+        std::string path;
+        bool file, folder, anything;
+    } rows[] = {
+        {file, true, false, true},
+        {dir + "/a.avi", true, false, true},
+        {folder, false, true, true},
+        {folder + "\\", false, true, true},
+        {GetSystemDir(sdWindows).substr(0, 3), false, true, true},
+        {dir + "\\missing", false, false, false},
+        {"", false, false, false},
+        // A NUL must not cut the name down to one that exists.
+        {file + std::string(1, '\0') + "x", false, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(FileExists(row.path), row.file);
+        EXPECT_EQ(DirectoryExists(row.path), row.folder);
+        EXPECT_EQ(PathExists(row.path), row.anything);
+        EXPECT_EQ(NameExists(row.path), row.anything);
+    }
+}
+
+TEST_F(LaunchTest, WholeFilesAreReadCreatedAndSaved)
+{
+    const std::string file = dir + "\\new\\folders\\kadrix.ini";
+    EXPECT_EQ(ReadWholeFile(file).Outcome, TFileRead::Missing);
+    ASSERT_TRUE(CreateEmptyFile(file)) << "the folders were not made";
+    EXPECT_FALSE(CreateEmptyFile(file)) << "a file already there was made again";
+    TFileRead read = ReadWholeFile(file);
+    EXPECT_EQ(read.Outcome, TFileRead::Read);
+    EXPECT_EQ(read.Bytes, "");
+
+    const std::string bytes = "a\r\nb\0c\n\xff"s + std::string(200000, 'x');
+    SaveWholeFile(file, bytes);
+    read = ReadWholeFile(file);
+    EXPECT_EQ(read.Outcome, TFileRead::Read);
+    EXPECT_EQ(read.Bytes, bytes);
+    SaveWholeFile(file, "short");
+    EXPECT_EQ(ReadWholeFile(file).Bytes, "short");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir + "\\new\\folders"), {}), 1) << "a temporary file was left";
+
+    EXPECT_EQ(ReadWholeFile(dir + "\\new").Outcome, TFileRead::NotAFile);
+    SaveWholeFile(dir + "\\new", "x");
+    EXPECT_TRUE(DirectoryExists(dir + "\\new"));
+}
+
+TEST_F(LaunchTest, SystemFolders)
+{
+    const std::string windows = GetSystemDir(sdWindows), system = GetSystemDir(sdSystem),
+                      temp = GetSystemDir(sdTemp);
+    EXPECT_TRUE(DirectoryExists(windows)) << windows;
+    EXPECT_NE(windows.back(), '\\');
+    EXPECT_TRUE(DirectoryExists(system)) << system;
+    EXPECT_EQ(system.rfind(windows + "\\", 0), 0u) << system << " is not in " << windows;
+    EXPECT_TRUE(DirectoryExists(temp)) << temp;
+    EXPECT_EQ(temp.back(), '\\');
+    EXPECT_EQ(GetSystemDir(sdCurrent), dir);
+    for (const std::string& folder : {HomeFolder(), ConfigFolder()})
+        EXPECT_TRUE(DirectoryExists(folder)) << folder;
+    EXPECT_FALSE(VideosFolder().empty());
+}
+
+TEST_F(LaunchTest, SubtitleFontIsArialInTheWindowsFontsFolder)
+{
+    EXPECT_EQ(SubtitleFontFile(), GetSystemDir(sdWindows) + "\\fonts\\arial.ttf");
+    EXPECT_EQ(SubtitleFontFile(), SubtitleFontFile());
+}
+
+TEST_F(LaunchTest, DefaultPlayerIsTheOneBesideTheProgram)
+{
+    const std::string program = dir + "\\program";
+    ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+    EXPECT_EQ(DefaultPlayerPath(program), "");
+    WriteBytes(program + "\\mplayer", "");
+    EXPECT_EQ(DefaultPlayerPath(program), "") << "a name without .exe is no player";
+    ASSERT_TRUE(CreateDirectoryA((program + "\\mplayer.exe").c_str(), nullptr));
+    EXPECT_EQ(DefaultPlayerPath(program), "") << "a folder is no player";
+    RemoveDirectoryA((program + "\\mplayer.exe").c_str());
+    WriteBytes(program + "\\mplayer.exe", "");
+    EXPECT_EQ(DefaultPlayerPath(program), program + "\\mplayer.exe");
+}
+
+TEST_F(LaunchTest, ExecutablePathIsThisTest)
+{
+    const std::string path = ExecutablePath();
+    EXPECT_TRUE(FileExists(path)) << path;
+    EXPECT_EQ(fs::path(path).filename().string(), "launch_win32_test.exe");
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+# The tests of the Windows build: the plain parts, run by CTest under wine (the toolchain file's
+# emulator). GoogleTest is built from Debian's source with the cross compiler.
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# A stand-in player: writes the command line it was given and the folder it started in to
+# %FAKE_PLAYER_OUT%. A windowed program, as the player is, so it needs no console.
+add_executable(fake_player_win32 WIN32 fake_player_win32.cpp)
+
+# One executable per test file: kadrix_win32_tests(<library> <test>...)
+function(kadrix_win32_tests library)
+  foreach(name IN LISTS ARGN)
+    add_executable(${name} ${name}.cpp)
+    target_link_libraries(${name} PRIVATE ${library} GTest::gtest_main)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  endforeach()
+endfunction()
+
+kadrix_win32_tests(kadrix_core
+  integer_test
+  player_args_test
+  command_line_test
+  launch_win32_test
+)
+# The launch test finds the fake player beside itself.
+add_dependencies(launch_win32_test fake_player_win32)
+
+kadrix_win32_tests(kadrix_inifile
+  ini_file_test
+)
