@@ -6,35 +6,128 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QList>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 
 namespace {
 
-QStringList QtFilters(const std::string& filter)
+// One "desc|pat;pat" pair as Qt sees it. Windows patterns do not all mean on Linux what they
+// say: "*.*" stands for every file, names without a dot too, and "*.exe" for a program, which
+// here is a file that can be run, whatever its name.
+struct TFilterPair {
+    QString Caption;
+    QString QtFilter;
+    bool Programs = false;
+    // The pair's other patterns, which a programs pair lets through beside the programs.
+    QStringList AlsoNames;
+};
+
+QList<TFilterPair> FilterPairs(const std::string& filter)
 {
-    const QStringList parts = QString::fromStdString(filter).split(u'|');
+    const QStringList parts = FromBytes(filter).split(u'|');
+    QList<TFilterPair> pairs;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        TFilterPair pair;
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            if (pattern.compare(QStringLiteral("*.exe"), Qt::CaseInsensitive) == 0)
+                pair.Programs = true;
+            else
+                patterns << (pattern == QStringLiteral("*.*") ? QStringLiteral("*") : pattern);
+        }
+        if (pair.Programs) {
+            // The file model can only match names; the proxy below picks the programs.
+            pair.AlsoNames = patterns;
+            patterns = QStringList{QStringLiteral("*")};
+        }
+        // The dialog hides this last bracket, so the caption shows once, as it is written.
+        pair.Caption = parts[i];
+        pair.QtFilter = parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        pairs << pair;
+    }
+    return pairs;
+}
+
+QStringList QtFilters(const QList<TFilterPair>& pairs)
+{
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
+    for (const TFilterPair& pair : pairs)
+        filters << pair.QtFilter;
     return filters;
 }
 
-} // namespace
+// Between the dialog's file model and its views: under a programs pair, lets through folders,
+// to browse, and the files that can be run; under any other pair, everything the model lists.
+class TProgramsFilter final : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
 
-QString QtFilter(const std::string& filter)
-{
-    return QtFilters(filter).join(QStringLiteral(";;"));
-}
+    void SetPairs(QList<TFilterPair> pairs) { Pairs = std::move(pairs); }
+
+    // The pair the dialog shows as chosen, 0-based, or -1. Qt 6.4 names it by its caption
+    // alone, later versions by the whole filter.
+    qsizetype Selected(const QFileDialog& box) const
+    {
+        const QString selected = box.selectedNameFilter();
+        for (qsizetype i = 0; i < Pairs.size(); ++i)
+            if (selected == Pairs[i].QtFilter || selected == Pairs[i].Caption.simplified())
+                return i;
+        return -1;
+    }
+
+    void Use(qsizetype index)
+    {
+        const TFilterPair chosen = index >= 0 && index < Pairs.size() ? Pairs[index] : TFilterPair{};
+        if (chosen.Programs == Current.Programs && chosen.AlsoNames == Current.AlsoNames)
+            return;
+        Current = chosen;
+        invalidateFilter();
+    }
+
+    // The file model sorts folders first; the proxy's own sort, by text, would mix them in.
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (!Current.Programs)
+            return true;
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable() || QDir::match(Current.AlsoNames, info.fileName());
+    }
+
+private:
+    QList<TFilterPair> Pairs;
+    TFilterPair Current;
+};
+
+} // namespace
 
 bool TQtFileDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
 {
     QFileDialog box(parent);
+    // Qt's own dialog on every desktop: a platform one could not be filtered or kept.
+    box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     box.setFileMode(QFileDialog::AnyFile);
     box.setAcceptMode(QFileDialog::AcceptOpen);
-    const QStringList filters = QtFilters(dialog.Filter);
+    auto* programs = new TProgramsFilter(&box);
+    box.setProxyModel(programs);
+    QObject::connect(&box, &QFileDialog::filterSelected, programs, [&box, programs] {
+        programs->Use(programs->Selected(box));
+    });
+
+    const QList<TFilterPair> pairs = FilterPairs(dialog.Filter);
+    const QStringList filters = QtFilters(pairs);
     box.setNameFilters(filters);
-    if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
-        box.selectNameFilter(filters[dialog.FilterIndex - 1]);
+    programs->SetPairs(pairs);
+    const qsizetype index = dialog.FilterIndex >= 1 && dialog.FilterIndex <= box.nameFilters().size()
+        ? dialog.FilterIndex - 1 : 0;
+    if (!box.nameFilters().isEmpty())
+        box.selectNameFilter(box.nameFilters()[index]);
+    programs->Use(index);
 
     const QFileInfo start(FromBytes(dialog.InitialDir));
     if (start.isFile())
@@ -50,7 +143,7 @@ bool TQtFileDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
         return false;
     const QString chosen = QFileInfo(box.selectedFiles().constFirst()).absoluteFilePath();
     dialog.FileName = QFile::encodeName(chosen).toStdString();
-    dialog.FilterIndex = static_cast<int>(filters.indexOf(box.selectedNameFilter())) + 1;
+    dialog.FilterIndex = static_cast<int>(programs->Selected(box)) + 1;
     // A player started later runs in the folder the user browsed to, as it does on Windows.
     QDir::setCurrent(QFileInfo(chosen).absolutePath());
     return true;

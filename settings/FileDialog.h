@@ -30,6 +30,3 @@ class TQtFileDialogs final : public IFileDialogs {
 public:
     bool Execute(TOpenDialog& dialog, QWidget* parent) override;
 };
-
-// "desc|pat;pat|desc|pat" to Qt's "desc (pat pat);;desc (pat)".
-QString QtFilter(const std::string& filter);

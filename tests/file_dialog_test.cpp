@@ -1,0 +1,223 @@
+// Real file dialogs under the offscreen platform: each exec() is answered from a timer that
+// looks at the dialog as a user would see it, then confirms or cancels it.
+#include "Bytes.h"
+#include "FileDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// So that a failed comparison shows the text.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// QFileDialog keeps its state in the user's Qt settings; the tests keep theirs apart.
+class TOwnQtSettings final : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+
+private:
+    QTemporaryDir config;
+};
+[[maybe_unused]] ::testing::Environment* const ownQtSettings =
+    ::testing::AddGlobalTestEnvironment(new TOwnQtSettings);
+
+enum class TAnswer { Confirm, Cancel };
+
+// Runs look on the file dialog once its exec() is up, then answers it. A dialog that is still
+// open after the answer (a confirm the dialog refused) is cancelled, so no test hangs in it.
+void OnNextDialog(std::function<void(QFileDialog&)> look, TAnswer answer)
+{
+    QTimer::singleShot(0, [look, answer] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no file dialog is up";
+            return;
+        }
+        look(*box);
+        // QFileDialog::accept() is the Open button's; it is public on QDialog.
+        if (answer == TAnswer::Confirm && box->isVisible())
+            static_cast<QDialog*>(box)->accept();
+        if (box->isVisible())
+            box->reject();
+    });
+}
+
+using TNames = std::vector<std::string>;
+
+// The names the dialog lists, in its order.
+TNames ShownNames(const QFileDialog& box)
+{
+    const auto* view = box.findChild<QListView*>(QStringLiteral("listView"));
+    TNames names;
+    if (!view)
+        return names;
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+        names.push_back(model->index(row, 0, view->rootIndex()).data().toString().toStdString());
+    return names;
+}
+
+// The list once the folder is read and sorted: the names arrive from a thread, all of a small
+// folder at once, and are sorted a moment later.
+TNames ShownNamesOnceRead(const QFileDialog& box, const TNames& expected)
+{
+    static_cast<void>(QTest::qWaitFor([&] { return ShownNames(box) == expected; }));
+    return ShownNames(box);
+}
+
+QStringList Captions(const QFileDialog& box)
+{
+    QStringList captions;
+    if (const auto* combo = box.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < combo->count(); ++i)
+            captions << combo->itemText(i);
+    return captions;
+}
+
+QString SelectedCaption(const QFileDialog& box)
+{
+    const auto* combo = box.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    return combo ? combo->currentText() : QString();
+}
+
+void WriteFile(const std::string& path, QFileDevice::Permissions permissions)
+{
+    QFile file(FromBytes(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.setPermissions(permissions));
+}
+
+constexpr QFileDevice::Permissions plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions runnable = plain | QFileDevice::ExeOwner;
+
+const char* const playerFilter = "executable (*.exe)|*.exe|all files (*.*)|*.*";
+const char* const videoFilter =
+    "supported files|*.avi;*.mpg;*.mpeg;*.mov;*.m2v;*.wmv;*.asf;*.rm;*.mkv;*.vob;*.avs|all files (*.*)|*.*";
+const char* const subtitleFilter = "subtitles (*.sub;*.txt;*.srt)|*.sub;*.txt;*.srt|all files (*.*)|*.*";
+
+// A folder with a subfolder, a program without a dot in its name, a plain file without one,
+// a video and a subtitle; a window to own the dialogs; and the working folder put back after.
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        dir = ToBytes(folder.path());
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+        WriteFile(dir + "/runme", runnable);
+        WriteFile(dir + "/notes", plain);
+        WriteFile(dir + "/clip.avi", plain);
+        WriteFile(dir + "/clip.srt", plain);
+        char* cwd = getcwd(nullptr, 0);
+        savedCwd = cwd;
+        free(cwd);
+    }
+
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(savedCwd.c_str()), 0);
+        window.reset();
+        dialogs.reset();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<QFileDialog*>(widget), nullptr) << "a file dialog was left behind";
+    }
+
+    TOpenDialog Dialog(const char* filter, int filterIndex = 1) const
+    {
+        TOpenDialog dialog;
+        dialog.Filter = filter;
+        dialog.InitialDir = dir;
+        dialog.FilterIndex = filterIndex;
+        return dialog;
+    }
+
+    QTemporaryDir folder;
+    std::string dir;
+    std::string savedCwd;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    std::unique_ptr<TQtFileDialogs> dialogs = std::make_unique<TQtFileDialogs>();
+};
+
+// ---- Filters -------------------------------------------------------------------------------
+
+// Folders first, as the file model sorts them, then files by name.
+TEST_F(FileDialogTest, EachFilterShowsItsCaptionOnceAndListsWhatItsPatternsMeanHere)
+{
+    const TNames all = {"sub", "clip.avi", "clip.srt", "notes", "runme"};
+    struct TCase {
+        const char* filter;
+        int filterIndex;
+        QStringList captions;
+        TNames shown;
+    };
+    const TCase cases[] = {
+        {playerFilter, 1, {"executable (*.exe)", "all files (*.*)"}, {"sub", "runme"}},
+        {playerFilter, 2, {"executable (*.exe)", "all files (*.*)"}, all},
+        {videoFilter, 1, {"supported files", "all files (*.*)"}, {"sub", "clip.avi"}},
+        {subtitleFilter, 1, {"subtitles (*.sub;*.txt;*.srt)", "all files (*.*)"}, {"sub", "clip.srt"}},
+        {subtitleFilter, 2, {"subtitles (*.sub;*.txt;*.srt)", "all files (*.*)"}, all},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + " #" + std::to_string(c.filterIndex));
+        TOpenDialog dialog = Dialog(c.filter, c.filterIndex);
+        OnNextDialog([&](QFileDialog& box) {
+            EXPECT_EQ(Captions(box), c.captions);
+            EXPECT_EQ(SelectedCaption(box), c.captions[c.filterIndex - 1]);
+            EXPECT_EQ(ShownNamesOnceRead(box, c.shown), c.shown);
+        }, TAnswer::Cancel);
+        EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+    }
+}
+
+TEST_F(FileDialogTest, TheFilterChosenLastListsAtOnceAndIsSelectedNextTime)
+{
+    const TNames all = {"sub", "clip.avi", "clip.srt", "notes", "runme"};
+    TOpenDialog dialog = Dialog(playerFilter, 2);
+    OnNextDialog([&](QFileDialog& box) {
+        EXPECT_EQ(SelectedCaption(box), "all files (*.*)");
+        EXPECT_EQ(ShownNamesOnceRead(box, all), all);
+        auto* combo = box.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(combo, nullptr);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);
+        EXPECT_EQ(SelectedCaption(box), "executable (*.exe)");
+        EXPECT_EQ(ShownNamesOnceRead(box, {"sub", "runme"}), (TNames{"sub", "runme"}));
+        box.selectFile(QStringLiteral("runme"));
+    }, TAnswer::Confirm);
+    ASSERT_TRUE(dialogs->Execute(dialog, window.get()));
+    EXPECT_EQ(dialog.FileName, dir + "/runme");
+    EXPECT_EQ(dialog.FilterIndex, 1);
+
+    OnNextDialog([&](QFileDialog& box) { EXPECT_EQ(SelectedCaption(box), "executable (*.exe)"); },
+                 TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+    EXPECT_EQ(dialog.FilterIndex, 1);
+}
+
+} // namespace
