@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QList>
+#include <QRect>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
@@ -104,6 +106,30 @@ private:
     TFilterPair Current;
 };
 
+// Where the dialog opens: a folder as given; the folder of anything else, such as a file or the
+// typed name of one that does not exist; the working folder when neither is there.
+QString StartFolder(const std::string& initialDir)
+{
+    const QFileInfo start(FromBytes(initialDir));
+    if (!initialDir.empty() && start.isDir())
+        return start.absoluteFilePath();
+    if (!initialDir.empty() && start.dir().exists())
+        return start.absolutePath();
+    return QDir::currentPath();
+}
+
+// Where Windows puts a common dialog: centred across the screen, with a third of the height
+// left over above it and two thirds below.
+void PlaceOnScreen(QWidget& box, const QWidget* parent)
+{
+    const QScreen* screen = parent ? parent->screen() : box.screen();
+    // The frame has a size only once there is a window for it.
+    box.winId();
+    const QRect area = screen->availableGeometry();
+    const QSize size = box.frameGeometry().size();
+    box.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 3);
+}
+
 } // namespace
 
 bool TQtFileDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
@@ -129,15 +155,11 @@ bool TQtFileDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
         box.selectNameFilter(box.nameFilters()[index]);
     programs->Use(index);
 
-    const QFileInfo start(FromBytes(dialog.InitialDir));
-    if (start.isFile())
-        box.setDirectory(start.absolutePath());
-    else if (!dialog.InitialDir.empty())
-        box.setDirectory(start.absoluteFilePath());
-    if (start.isFile())
-        box.selectFile(start.fileName());
-    else if (!dialog.FileName.empty())
+    box.setDirectory(StartFolder(dialog.InitialDir));
+    // The name box holds this dialog's own last choice only, never a file it was started at.
+    if (!dialog.FileName.empty())
         box.selectFile(QFileInfo(FromBytes(dialog.FileName)).fileName());
+    PlaceOnScreen(box, parent);
 
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;

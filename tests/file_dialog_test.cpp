@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +99,11 @@ QStringList Captions(const QFileDialog& box)
         for (int i = 0; i < combo->count(); ++i)
             captions << combo->itemText(i);
     return captions;
+}
+
+QLineEdit* NameBox(const QFileDialog& box)
+{
+    return box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
 QString SelectedCaption(const QFileDialog& box)
@@ -218,6 +224,71 @@ TEST_F(FileDialogTest, TheFilterChosenLastListsAtOnceAndIsSelectedNextTime)
                  TAnswer::Cancel);
     EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
     EXPECT_EQ(dialog.FilterIndex, 1);
+}
+
+// ---- Where it starts -----------------------------------------------------------------------
+
+TEST_F(FileDialogTest, OpensInTheFolderItIsGivenOrTheFolderOfTheFileItIsGiven)
+{
+    ASSERT_EQ(chdir((dir + "/sub").c_str()), 0);
+    struct TCase {
+        std::string initialDir;
+        std::string lastChoice;
+        std::string folder;
+        QString name;
+    };
+    const TCase cases[] = {
+        {dir, "", dir, ""},
+        {dir + "/clip.avi", "", dir, ""},
+        {dir + "/sub/not yet.avi", "", dir + "/sub", ""},
+        {dir + "/gone/clip.avi", "", dir + "/sub", ""},
+        {"", "", dir + "/sub", ""},
+        // The player dialog starts at the player, the subtitle dialog at the video.
+        {dir + "/runme", dir + "/runme", dir, "runme"},
+        {dir + "/clip.avi", "/elsewhere/old.srt", dir, "old.srt"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("started at \"" + c.initialDir + "\", last chose \"" + c.lastChoice + "\"");
+        TOpenDialog dialog = Dialog(subtitleFilter);
+        dialog.InitialDir = c.initialDir;
+        dialog.FileName = c.lastChoice;
+        OnNextDialog([&](QFileDialog& box) {
+            EXPECT_EQ(ToBytes(box.directory().absolutePath()), c.folder);
+            ASSERT_NE(NameBox(box), nullptr);
+            EXPECT_EQ(NameBox(box)->text(), c.name);
+        }, TAnswer::Cancel);
+        EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+        EXPECT_EQ(dialog.FileName, c.lastChoice);
+    }
+}
+
+// Started at the video, Enter in the empty name box must not hand back the video.
+TEST_F(FileDialogTest, AConfirmWithAnEmptyNameBoxChoosesNothing)
+{
+    TOpenDialog subtitle = Dialog(subtitleFilter);
+    subtitle.InitialDir = dir + "/clip.avi";
+    OnNextDialog([](QFileDialog&) {}, TAnswer::Confirm);
+    EXPECT_FALSE(dialogs->Execute(subtitle, window.get()));
+    EXPECT_EQ(subtitle.FileName, "");
+}
+
+TEST_F(FileDialogTest, OpensCentredAcrossTheScreenAThirdOfTheWayDown)
+{
+    window->setGeometry(20, 30, 200, 100);
+    window->show();
+    for (QWidget* parent : {window.get(), static_cast<QWidget*>(nullptr)}) {
+        SCOPED_TRACE(parent ? "with a parent" : "without a parent");
+        TOpenDialog dialog = Dialog(videoFilter);
+        OnNextDialog([](QFileDialog& box) {
+            const QRect area = box.screen()->availableGeometry();
+            const QRect frame = box.frameGeometry();
+            ASSERT_LT(frame.height(), area.height());
+            EXPECT_EQ(frame.left() - area.left(), area.right() - frame.right()) << "centred across";
+            EXPECT_EQ(frame.top() - area.top(), (area.height() - frame.height()) / 3);
+            EXPECT_TRUE(box.isSizeGripEnabled()) << "resizable";
+        }, TAnswer::Cancel);
+        EXPECT_FALSE(dialogs->Execute(dialog, parent));
+    }
 }
 
 } // namespace
