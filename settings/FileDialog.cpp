@@ -13,6 +13,12 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
 namespace {
 
 // One "desc|pat;pat" pair as Qt sees it. Windows patterns do not all mean on Linux what they
@@ -130,7 +136,30 @@ void PlaceOnScreen(QWidget& box, const QWidget* parent)
     box.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 3);
 }
 
+std::string ComponentBytes(const std::filesystem::path& folder, const QString& shown)
+{
+    if (!shown.contains(QChar::ReplacementCharacter))
+        return ToBytes(shown);
+    std::vector<std::string> matches;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string& name = entry.path().filename().native();
+        // Decoded the way the file model decoded it, not the way kadrix reads its own bytes.
+        if (QFile::decodeName(QByteArray::fromStdString(name)) == shown)
+            matches.push_back(name);
+    }
+    return matches.size() == 1 ? matches.front() : ToBytes(shown);
+}
+
 } // namespace
+
+std::string PathBytes(const QString& path)
+{
+    std::filesystem::path bytes = path.startsWith(u'/') ? "/" : "";
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts))
+        bytes /= ComponentBytes(bytes.empty() ? "." : bytes, part);
+    return bytes.native();
+}
 
 bool TQtFileDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
 {
@@ -163,10 +192,10 @@ bool TQtFileDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
 
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
-    const QString chosen = QFileInfo(box.selectedFiles().constFirst()).absoluteFilePath();
-    dialog.FileName = QFile::encodeName(chosen).toStdString();
+    dialog.FileName = PathBytes(QFileInfo(box.selectedFiles().constFirst()).absoluteFilePath());
     dialog.FilterIndex = static_cast<int>(programs->Selected(box)) + 1;
-    // A player started later runs in the folder the user browsed to, as it does on Windows.
-    QDir::setCurrent(QFileInfo(chosen).absolutePath());
+    // A player started later runs in the chosen file's folder, as it does on Windows. A folder
+    // that is not there (a name typed into one) leaves the working folder where it was.
+    [[maybe_unused]] const int moved = chdir(std::filesystem::path(dialog.FileName).parent_path().c_str());
     return true;
 }

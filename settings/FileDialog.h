@@ -26,6 +26,11 @@ public:
     virtual bool Execute(TOpenDialog& dialog, QWidget* parent) = 0;
 };
 
+// The bytes of a chosen path. Qt decodes file names as UTF-8, with U+FFFD for bytes that are
+// not; for a component holding one, its folder is read as bytes and the one entry that decodes
+// to it is taken. Without exactly one, the text's own bytes stand.
+std::string PathBytes(const QString& path);
+
 class TQtFileDialogs final : public IFileDialogs {
 public:
     bool Execute(TOpenDialog& dialog, QWidget* parent) override;

@@ -2,6 +2,7 @@
 // looks at the dialog as a user would see it, then confirms or cancels it.
 #include "Bytes.h"
 #include "FileDialog.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -112,15 +114,23 @@ QString SelectedCaption(const QFileDialog& box)
     return combo ? combo->currentText() : QString();
 }
 
-void WriteFile(const std::string& path, QFileDevice::Permissions permissions)
+// By bytes: QFile could not make a name that is not UTF-8.
+void WriteFile(const std::string& path, std::filesystem::perms permissions)
 {
-    QFile file(FromBytes(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.setPermissions(permissions));
+    WriteBytes(path, "");
+    std::filesystem::permissions(path, permissions);
 }
 
-constexpr QFileDevice::Permissions plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions runnable = plain | QFileDevice::ExeOwner;
+std::string WorkingFolder()
+{
+    char* cwd = getcwd(nullptr, 0);
+    const std::string folder = cwd ? cwd : "";
+    free(cwd);
+    return folder;
+}
+
+constexpr auto plain = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+constexpr auto runnable = plain | std::filesystem::perms::owner_exec;
 
 const char* const playerFilter = "executable (*.exe)|*.exe|all files (*.*)|*.*";
 const char* const videoFilter =
@@ -140,14 +150,14 @@ protected:
         WriteFile(dir + "/notes", plain);
         WriteFile(dir + "/clip.avi", plain);
         WriteFile(dir + "/clip.srt", plain);
-        char* cwd = getcwd(nullptr, 0);
-        savedCwd = cwd;
-        free(cwd);
+        savedCwd = WorkingFolder();
     }
 
     void TearDown() override
     {
         ASSERT_EQ(chdir(savedCwd.c_str()), 0);
+        // QTemporaryDir cannot remove names that are not UTF-8.
+        std::filesystem::remove_all(dir);
         window.reset();
         dialogs.reset();
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -289,6 +299,72 @@ TEST_F(FileDialogTest, OpensCentredAcrossTheScreenAThirdOfTheWayDown)
         }, TAnswer::Cancel);
         EXPECT_FALSE(dialogs->Execute(dialog, parent));
     }
+}
+
+// ---- What it hands back --------------------------------------------------------------------
+
+TEST_F(FileDialogTest, AConfirmedChoiceMovesTheWorkingFolderToItsFolderACancelLeavesIt)
+{
+    TOpenDialog dialog = Dialog(subtitleFilter);
+    dialog.InitialDir = dir + "/sub";
+    OnNextDialog([](QFileDialog& box) {
+        ASSERT_NE(NameBox(box), nullptr);
+        QTest::keyClicks(NameBox(box), QStringLiteral("not yet.srt"));
+        QTest::keyClick(NameBox(box), Qt::Key_Return);
+        EXPECT_FALSE(box.isVisible()) << "a name for a file that is not there is taken";
+    }, TAnswer::Cancel);
+    ASSERT_TRUE(dialogs->Execute(dialog, window.get()));
+    EXPECT_EQ(dialog.FileName, dir + "/sub/not yet.srt");
+    EXPECT_EQ(WorkingFolder(), dir + "/sub");
+
+    ASSERT_EQ(chdir("/"), 0);
+    dialog.InitialDir = dir;
+    OnNextDialog([](QFileDialog& box) { box.selectFile(QStringLiteral("clip.srt")); }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+    EXPECT_EQ(dialog.FileName, dir + "/sub/not yet.srt");
+    EXPECT_EQ(WorkingFolder(), "/");
+}
+
+// Names whose bytes are not UTF-8, as Qt's file model shows them and as they are on disk.
+TEST_F(FileDialogTest, PathBytesFindsTheNameOnDiskThatQtShowsWithReplacementCharacters)
+{
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/d\xE9j\xE0"));
+    for (const char* name : {"/caf\xE9.avi", "/d\xE9j\xE0/caf\xE9.avi", "/two\xE9.avi", "/two\xE8.avi"})
+        WriteFile(dir + name, plain);
+    const auto shown = [](const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); };
+    ASSERT_EQ(shown("caf\xE9.avi"), QStringLiteral("caf\uFFFD.avi"));
+
+    struct TCase {
+        QString path;
+        std::string bytes;
+    };
+    const TCase cases[] = {
+        {shown(dir + "/caf\xE9.avi"), dir + "/caf\xE9.avi"},
+        {shown(dir + "/d\xE9j\xE0/caf\xE9.avi"), dir + "/d\xE9j\xE0/caf\xE9.avi"},
+        // Two names on disk show alike: the text's bytes stand, as for a name that is not there.
+        {shown(dir + "/two\xE9.avi"), dir + "/two\xEF\xBF\xBD.avi"},
+        {shown(dir + "/caf\xE9.srt"), dir + "/caf\xEF\xBF\xBD.srt"},
+        {FromBytes(dir) + QStringLiteral("/caf\u00E9.avi"), dir + "/caf\xC3\xA9.avi"},
+        {FromBytes(dir) + QStringLiteral("/sub/clip.avi"), dir + "/sub/clip.avi"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(PathBytes(c.path), c.bytes);
+    }
+}
+
+// Qt 6 leaves such names out of the list, but takes one typed as it decodes it.
+TEST_F(FileDialogTest, AFileWhoseNameIsNotUtf8IsHandedBackWithItsOwnBytes)
+{
+    WriteFile(dir + "/caf\xE9.avi", plain);
+    TOpenDialog dialog = Dialog(videoFilter);
+    OnNextDialog([](QFileDialog& box) {
+        ASSERT_NE(NameBox(box), nullptr);
+        NameBox(box)->setText(QStringLiteral("caf\uFFFD.avi"));
+    }, TAnswer::Confirm);
+    ASSERT_TRUE(dialogs->Execute(dialog, window.get()));
+    EXPECT_EQ(dialog.FileName, dir + "/caf\xE9.avi");
+    EXPECT_EQ(WorkingFolder(), dir);
 }
 
 } // namespace
