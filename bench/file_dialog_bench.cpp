@@ -1,7 +1,8 @@
 // How long a Load click takes until its file dialog is on the screen, at the first click and
 // at later ones, in kadrix and in a bare Qt program that makes a new QFileDialog at every click,
-// the plain way. Every run is a new process, so each first click is a real first use; the two
-// programs alternate so drift hits both alike. Both dialogs open on the same folder.
+// the plain way, or keeps the one it made first. Every run is a new process, so each first
+// click is a real first use; the programs alternate so drift hits all alike. All the dialogs
+// open on the same folder.
 // Usage: file_dialog_bench [RUNS [CLICKS]]   (offscreen unless $DISPLAY or QT_QPA_PLATFORM says)
 #include "AppState.h"
 #include "FileDialog.h"
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,17 +134,27 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         Tmain window(state, launcher, fileDialogs, messageBoxes, (dir / "kadrix").string(), {});
         clickAll(window, window.Button1);
     } else {
+        // The plain way: a dialog made at every click; or one made at the first and kept.
+        const bool keep = which == "bare-kept";
         QWidget window;
         QPushButton load(QStringLiteral("Load"), &window);
+        QFileDialog* kept = nullptr;
         QObject::connect(&load, &QPushButton::clicked, [&] {
-            QFileDialog box(&window);
-            box.setOption(QFileDialog::DontUseNativeDialog);
-            box.setFileMode(QFileDialog::AnyFile);
-            box.setNameFilters({QStringLiteral("supported files (*.avi *.mpg *.mpeg *.mov *.m2v *.wmv "
-                                               "*.asf *.rm *.mkv *.vob *.avs)"),
-                                QStringLiteral("all files (*)")});
-            box.setDirectory(QString::fromStdString((dir / "movies").string()));
-            box.exec();
+            std::unique_ptr<QFileDialog> made;
+            QFileDialog* box = kept;
+            if (!box) {
+                made = std::make_unique<QFileDialog>(&window);
+                box = made.get();
+            }
+            box->setOption(QFileDialog::DontUseNativeDialog);
+            box->setFileMode(QFileDialog::AnyFile);
+            box->setNameFilters({QStringLiteral("supported files (*.avi *.mpg *.mpeg *.mov *.m2v *.wmv "
+                                                "*.asf *.rm *.mkv *.vob *.avs)"),
+                                 QStringLiteral("all files (*)")});
+            box->setDirectory(QString::fromStdString((dir / "movies").string()));
+            box->exec();
+            if (keep && !kept)
+                kept = made.release(); // the window deletes it
         });
         clickAll(window, &load);
     }
@@ -207,31 +219,39 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
 
     const char* self = "/proc/self/exe";
-    std::vector<double> kFirst, kLater, bFirst, bLater;
+    struct TProgram {
+        const char* which;
+        const char* caption;
+        std::vector<double> first, later;
+    };
+    TProgram programs[] = {
+        {"kadrix", "kadrix", {}, {}},
+        {"bare", "bare Qt, a new QFileDialog per click", {}, {}},
+        {"bare-kept", "bare Qt, one QFileDialog kept", {}, {}},
+    };
     for (int i = 0; i < runs; ++i) {
-        const std::vector<double> k = Run(self, "kadrix", dir, clicks);
-        const std::vector<double> b = Run(self, "bare", dir, clicks);
-        if (k.empty() || b.empty()) {
-            std::fprintf(stderr, "a run did not show its dialog at every click; its log:\n");
-            std::ifstream log(dir / "log");
-            for (std::string line; std::getline(log, line);)
-                std::fprintf(stderr, "%s\n", line.c_str());
-            fs::remove_all(dir);
-            return 1;
+        for (TProgram& program : programs) {
+            const std::vector<double> times = Run(self, program.which, dir, clicks);
+            if (times.empty()) {
+                std::fprintf(stderr, "a run of %s did not show its dialog at every click; its log:\n",
+                             program.which);
+                std::ifstream log(dir / "log");
+                for (std::string line; std::getline(log, line);)
+                    std::fprintf(stderr, "%s\n", line.c_str());
+                fs::remove_all(dir);
+                return 1;
+            }
+            program.first.push_back(times.front());
+            program.later.insert(program.later.end(), times.begin() + 1, times.end());
         }
-        kFirst.push_back(k.front());
-        bFirst.push_back(b.front());
-        kLater.insert(kLater.end(), k.begin() + 1, k.end());
-        bLater.insert(bLater.end(), b.begin() + 1, b.end());
     }
     fs::remove_all(dir);
 
     std::printf("platform %s; medians over %d runs of %d clicks each (later: clicks 2 to %d)\n",
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData(),
                 runs, clicks, clicks);
-    std::printf("%-36s %11s %11s\n", "Load click to dialog drawn", "first", "later");
-    std::printf("%-36s %8.1f ms %8.1f ms\n", "kadrix", Median(kFirst), Median(kLater));
-    std::printf("%-36s %8.1f ms %8.1f ms\n", "bare Qt, a new QFileDialog per click", Median(bFirst),
-                Median(bLater));
+    std::printf("%-38s %11s %11s\n", "Load click to dialog drawn", "first", "later");
+    for (const TProgram& program : programs)
+        std::printf("%-38s %8.1f ms %8.1f ms\n", program.caption, Median(program.first), Median(program.later));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QList>
 #include <QRect>
 #include <QScreen>
@@ -161,31 +162,54 @@ std::string PathBytes(const QString& path)
     return bytes.native();
 }
 
+TQtFileDialogs::~TQtFileDialogs()
+{
+    // Those whose windows are gone are gone with them; this takes the rest, windowless ones too.
+    for (const auto& [dialog, box] : Kept)
+        delete box;
+}
+
+QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
+{
+    QPointer<QFileDialog>& box = Kept[&dialog];
+    if (box && box->parentWidget() == parent)
+        return *box;
+    delete box;
+    box = new QFileDialog(parent);
+    // Qt's own dialog on every desktop: a platform one could not be filtered, placed or kept.
+    box->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    box->setFileMode(QFileDialog::AnyFile);
+    box->setAcceptMode(QFileDialog::AcceptOpen);
+    auto* programs = new TProgramsFilter(box);
+    box->setProxyModel(programs);
+    QFileDialog* shown = box;
+    QObject::connect(shown, &QFileDialog::filterSelected, programs,
+                     [shown, programs] { programs->Use(programs->Selected(*shown)); });
+    return *box;
+}
+
 bool TQtFileDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
 {
-    QFileDialog box(parent);
-    // Qt's own dialog on every desktop: a platform one could not be filtered or kept.
-    box.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    box.setFileMode(QFileDialog::AnyFile);
-    box.setAcceptMode(QFileDialog::AcceptOpen);
-    auto* programs = new TProgramsFilter(&box);
-    box.setProxyModel(programs);
-    QObject::connect(&box, &QFileDialog::filterSelected, programs, [&box, programs] {
-        programs->Use(programs->Selected(box));
-    });
+    QFileDialog& box = KeptFor(dialog, parent);
+    auto* programs = static_cast<TProgramsFilter*>(box.proxyModel());
 
     const QList<TFilterPair> pairs = FilterPairs(dialog.Filter);
-    const QStringList filters = QtFilters(pairs);
-    box.setNameFilters(filters);
-    programs->SetPairs(pairs);
+    if (box.nameFilters() != QtFilters(pairs)) {
+        box.setNameFilters(QtFilters(pairs));
+        programs->SetPairs(pairs);
+    }
     const qsizetype index = dialog.FilterIndex >= 1 && dialog.FilterIndex <= box.nameFilters().size()
         ? dialog.FilterIndex - 1 : 0;
-    if (!box.nameFilters().isEmpty())
+    // Selecting a filter sorts the listing anew, even the same filter: only a change is made.
+    if (!box.nameFilters().isEmpty() && programs->Selected(box) != index)
         box.selectNameFilter(box.nameFilters()[index]);
     programs->Use(index);
 
     box.setDirectory(StartFolder(dialog.InitialDir));
-    // The name box holds this dialog's own last choice only, never a file it was started at.
+    // The name box holds this dialog's own last choice only: never a file it was started at,
+    // nor what was typed before a cancel.
+    if (auto* name = box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->clear();
     if (!dialog.FileName.empty())
         box.selectFile(QFileInfo(FromBytes(dialog.FileName)).fileName());
     PlaceOnScreen(box, parent);

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,6 +300,65 @@ TEST_F(FileDialogTest, OpensCentredAcrossTheScreenAThirdOfTheWayDown)
         }, TAnswer::Cancel);
         EXPECT_FALSE(dialogs->Execute(dialog, parent));
     }
+}
+
+// ---- Kept between uses ---------------------------------------------------------------------
+
+TEST_F(FileDialogTest, EachDialogKeepsOneQtDialogThatGoesWithItsWindow)
+{
+    TOpenDialog video = Dialog(videoFilter), subtitle = Dialog(subtitleFilter);
+    std::vector<QPointer<QFileDialog>> shown;
+    const auto run = [&](TOpenDialog& dialog, QWidget* parent) {
+        OnNextDialog([&](QFileDialog& box) {
+            shown.emplace_back(&box);
+            EXPECT_EQ(box.parent(), parent);
+            EXPECT_TRUE(box.testOption(QFileDialog::DontUseNativeDialog));
+        }, TAnswer::Cancel);
+        EXPECT_FALSE(dialogs->Execute(dialog, parent));
+    };
+    run(video, window.get());
+    run(video, window.get());
+    run(subtitle, window.get());
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_NE(shown[2], shown[0]);
+
+    window.reset();
+    EXPECT_TRUE(shown[0].isNull());
+    EXPECT_TRUE(shown[2].isNull());
+
+    // Without a window the dialog belongs to the dialogs object, and goes with it.
+    run(video, nullptr);
+    ASSERT_EQ(shown.size(), 4u);
+    ASSERT_FALSE(shown[3].isNull());
+    dialogs.reset();
+    EXPECT_TRUE(shown[3].isNull());
+}
+
+TEST_F(FileDialogTest, AKeptDialogOpensAnewAfterACancel)
+{
+    TOpenDialog dialog = Dialog(subtitleFilter);
+    OnNextDialog([&](QFileDialog& box) {
+        box.setDirectory(FromBytes(dir + "/sub"));
+        QTest::keyClicks(NameBox(box), QStringLiteral("typed.srt"));
+        box.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->setCurrentIndex(1);
+        box.setGeometry(0, 0, 500, 300);
+    }, TAnswer::Cancel);
+    ASSERT_FALSE(dialogs->Execute(dialog, window.get()));
+
+    OnNextDialog([&](QFileDialog& box) {
+        EXPECT_EQ(ToBytes(box.directory().absolutePath()), dir);
+        EXPECT_EQ(NameBox(box)->text(), "");
+        EXPECT_EQ(SelectedCaption(box), "subtitles (*.sub;*.txt;*.srt)");
+        EXPECT_EQ(ShownNamesOnceRead(box, {"sub", "clip.srt"}), (TNames{"sub", "clip.srt"}));
+        // The size the user gave it stays; the place is chosen anew.
+        EXPECT_EQ(box.size(), QSize(500, 300));
+        const QRect area = box.screen()->availableGeometry();
+        const QRect frame = box.frameGeometry();
+        EXPECT_EQ(frame.left() - area.left(), area.right() - frame.right());
+        EXPECT_EQ(frame.top() - area.top(), (area.height() - frame.height()) / 3);
+    }, TAnswer::Cancel);
+    ASSERT_FALSE(dialogs->Execute(dialog, window.get()));
 }
 
 // ---- What it hands back --------------------------------------------------------------------
