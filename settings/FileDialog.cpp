@@ -144,8 +144,8 @@ std::string ComponentBytes(const std::filesystem::path& folder, const QString& s
     std::vector<std::string> matches;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string& name = entry.path().filename().native();
-        // Decoded the way the file model decoded it, not the way kadrix reads its own bytes.
+        const std::string name = entry.path().filename().native();
+        // Decoded as Qt decodes a file name, not as kadrix reads its own bytes.
         if (QFile::decodeName(QByteArray::fromStdString(name)) == shown)
             matches.push_back(name);
     }
