@@ -51,9 +51,10 @@ QList<TFilterPair> FilterPairs(const std::string& filter)
             pair.AlsoNames = patterns;
             patterns = QStringList{QStringLiteral("*")};
         }
-        // The dialog hides this last bracket, so the caption shows once, as it is written.
+        // The dialog hides this last bracket, so the caption shows once, as it is written. It
+        // keeps filters with their blanks simplified, so they are made so here.
         pair.Caption = parts[i];
-        pair.QtFilter = parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        pair.QtFilter = (parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')').simplified();
         pairs << pair;
     }
     return pairs;

@@ -199,6 +199,7 @@ TEST_F(FileDialogTest, EachFilterShowsItsCaptionOnceAndListsWhatItsPatternsMeanH
         {videoFilter, 1, {"supported files", "all files (*.*)"}, {"sub", "clip.avi"}},
         {subtitleFilter, 1, {"subtitles (*.sub;*.txt;*.srt)", "all files (*.*)"}, {"sub", "clip.srt"}},
         {subtitleFilter, 2, {"subtitles (*.sub;*.txt;*.srt)", "all files (*.*)"}, all},
+        {"films and programs|*.avi;*.exe", 1, {"films and programs"}, {"sub", "clip.avi", "runme"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.filter) + " #" + std::to_string(c.filterIndex));
@@ -385,8 +386,8 @@ TEST_F(FileDialogTest, AConfirmedChoiceMovesTheWorkingFolderToItsFolderACancelLe
     EXPECT_EQ(WorkingFolder(), "/");
 }
 
-// Names whose bytes are not UTF-8, as Qt's file model shows them and as they are on disk.
-TEST_F(FileDialogTest, PathBytesFindsTheNameOnDiskThatQtShowsWithReplacementCharacters)
+// Names whose bytes are not UTF-8, as Qt decodes them and as they are on disk.
+TEST_F(FileDialogTest, PathBytesFindsTheNameOnDiskThatQtDecodesWithReplacementCharacters)
 {
     ASSERT_TRUE(std::filesystem::create_directory(dir + "/d\xE9j\xE0"));
     for (const char* name : {"/caf\xE9.avi", "/d\xE9j\xE0/caf\xE9.avi", "/two\xE9.avi", "/two\xE8.avi"})
