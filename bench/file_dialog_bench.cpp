@@ -54,6 +54,9 @@ class TNoLauncher final : public ILauncher {
 public:
     void StartProgram(const std::string&, const std::string&, const std::vector<std::string>&) override {}
     void OpenDocument(const std::string&) override {}
+    void OpenLink(const std::string&) override {}
+    bool DocumentExists(const std::string&) override { return false; }
+    bool CanOpenLink(const std::string&) override { return false; }
 };
 
 // Notes when a file dialog has painted itself for the first time after a click, then cancels
