@@ -8,6 +8,10 @@ source scripts/setup.sh
 kadrix_build build -DKADRIX_WERROR=ON
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
+# The Debian package, built from a clean copy of the tree, and what it holds.
+scripts/deb.sh
+tests/deb_test.sh build-deb/kadrix_*.deb
+
 kadrix_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRIX_SANITIZE=ON -DKADRIX_WERROR=ON
 (cd build-asan && ctest --output-on-failure -j"$(nproc)")
 
