@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 
-kadrix_build build -DKADRIX_WERROR=ON
+# With Debian's own compiler flags (fortified, hardened), so the build a packager makes is the
+# one tested and its warnings stop it here.
+kadrix_build build -DKADRIX_WERROR=ON \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
 # The Debian package, built from a clean copy of the tree, and what it holds.

@@ -196,6 +196,12 @@ bool WriteAll(int fd, const std::string& bytes, off_t at)
     return true;
 }
 
+// The file's bytes become exactly these: written from the start, then cut to their length.
+bool WriteWhole(int fd, const std::string& bytes)
+{
+    return WriteAll(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+}
+
 std::optional<std::string> ReadAll(int fd)
 {
     std::string bytes;
@@ -269,10 +275,8 @@ void RewriteInPlace(const std::string& path, const std::string& contents)
         return;
     const std::optional<std::string> old = ReadAll(fd);
     if (old) {
-        if (WriteAll(fd, contents, 0))
-            ftruncate(fd, static_cast<off_t>(contents.size()));
-        else if (WriteAll(fd, *old, 0))
-            ftruncate(fd, static_cast<off_t>(old->size()));
+        if (!WriteWhole(fd, contents))
+            WriteWhole(fd, *old);
         fsync(fd);
     }
     close(fd);
