@@ -2,6 +2,8 @@
 
 #include "Bytes.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -215,7 +217,13 @@ bool TQtFileDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
         box.selectFile(QFileInfo(FromBytes(dialog.FileName)).fileName());
     PlaceOnScreen(box, parent);
 
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+    const int result = box.exec();
+    // A kept dialog is only hidden: a completion list still up under its name box would stay on
+    // the screen and take the next click, which would then not reach the window.
+    for (QCompleter* completer : box.findChildren<QCompleter*>())
+        if (completer->popup()->isVisible())
+            completer->popup()->hide();
+    if (result != QDialog::Accepted || box.selectedFiles().isEmpty())
         return false;
     dialog.FileName = PathBytes(QFileInfo(box.selectedFiles().constFirst()).absoluteFilePath());
     dialog.FilterIndex = static_cast<int>(programs->Selected(box)) + 1;

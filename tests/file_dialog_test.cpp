@@ -4,6 +4,7 @@
 #include "FileDialog.h"
 #include "TestFiles.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -360,6 +361,28 @@ TEST_F(FileDialogTest, AKeptDialogOpensAnewAfterACancel)
         EXPECT_EQ(frame.top() - area.top(), (area.height() - frame.height()) / 3);
     }, TAnswer::Cancel);
     ASSERT_FALSE(dialogs->Execute(dialog, window.get()));
+}
+
+// Typing a name brings up the completion list; the kept dialog closing must take it along, or
+// it stays on the screen and swallows the next click meant for the window.
+TEST_F(FileDialogTest, NoCompletionListOutlivesTheDialog)
+{
+    for (const TAnswer answer : {TAnswer::Confirm, TAnswer::Cancel}) {
+        SCOPED_TRACE(answer == TAnswer::Confirm ? "confirmed" : "cancelled");
+        TOpenDialog dialog = Dialog(videoFilter);
+        bool listShown = false;
+        OnNextDialog([&](QFileDialog& box) {
+            ShownNamesOnceRead(box, {"sub", "clip.avi"});
+            NameBox(box)->setFocus();
+            QTest::keyClicks(NameBox(box), QStringLiteral("cl"));
+            listShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+        }, answer);
+        dialogs->Execute(dialog, window.get());
+        EXPECT_TRUE(listShown) << "typing showed no completion list, so this proves nothing";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_FALSE(widget->isVisible() && qobject_cast<QAbstractItemView*>(widget)) << "a list is still up";
+    }
 }
 
 // ---- What it hands back --------------------------------------------------------------------
