@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Launch speed under Xvfb:
-#   bench/launch.sh [RUNS]   (21 runs when not given, and never fewer)
+# Launch speed under Xvfb, on a quiet machine and then on a busy one:
+#   bench/launch.sh [RUNS] [--quiet | --busy]   (21 runs when not given, and never fewer)
 # Builds what it needs in build/ first.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,9 +1,10 @@
 // How long kadrix takes from being started with a video until the player runs, until its first
 // window is on the screen and until that window shows its first pixels, and how much memory it
 // needs at its peak; beside a bare Qt window that starts the same player at the same point, and
-// beside starting the player directly. Runs alternate so drift hits all alike.
+// beside starting the player directly. Runs alternate so drift hits all alike. It measures a
+// quiet machine, then a busy one whose other cores each run a busy loop.
 //
-// Usage: launch_bench KADRIX BARE_WINDOW STAMP_PLAYER [RUNS]
+// Usage: launch_bench KADRIX BARE_WINDOW STAMP_PLAYER [RUNS] [--quiet | --busy]
 // RUNS is at least 21. Needs an X server with no window manager (bench/launch.sh starts Xvfb).
 //
 // The times, all from the moment the program is spawned:
@@ -27,8 +28,10 @@
 #include <vector>
 
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -274,6 +277,40 @@ struct Contender {
     int failed = 0;
 };
 
+// One loop per core beside the first, at the same nice level as the programs measured; each
+// ends when this program does.
+std::vector<pid_t> StartBusyLoops()
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    const pid_t parent = getpid();
+    std::vector<pid_t> loops;
+    for (int i = 1; i < cores; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(0);
+            setpriority(PRIO_PROCESS, 0, 0);
+            volatile unsigned long spins = 0;
+            for (;;)
+                spins = spins + 1;
+        }
+        if (pid > 0)
+            loops.push_back(pid);
+    }
+    return loops;
+}
+
+void StopBusyLoops(const std::vector<pid_t>& loops)
+{
+    for (pid_t pid : loops)
+        kill(pid, SIGKILL);
+    for (pid_t pid : loops)
+        waitpid(pid, nullptr, 0);
+}
+
 void PrintTime(double ms)
 {
     if (ms < 0)
@@ -351,16 +388,23 @@ bool Table(const char* title, Screen& screen, std::vector<Contender> contenders,
 int main(int argc, char** argv)
 {
     int runs = kMinRuns;
+    bool quiet = true, busy = true;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (paths.size() == 3)
+        if (a == "--quiet")
+            busy = false;
+        else if (a == "--busy")
+            quiet = false;
+        else if (paths.size() == 3)
             runs = std::max(kMinRuns, std::atoi(a.c_str()));
         else
             paths.push_back(a);
     }
-    if (paths.size() != 3) {
-        std::fprintf(stderr, "usage: %s KADRIX BARE_WINDOW STAMP_PLAYER [RUNS]\n", argv[0]);
+    if (paths.size() != 3 || (!quiet && !busy)) {
+        std::fprintf(stderr,
+                     "usage: %s KADRIX BARE_WINDOW STAMP_PLAYER [RUNS] [--quiet | --busy]\n",
+                     argv[0]);
         return 2;
     }
     const fs::path kadrix = fs::absolute(paths[0]), bare = fs::absolute(paths[1]),
@@ -390,7 +434,15 @@ int main(int argc, char** argv)
         {"bare window", {bare.string(), player.string(), video.string()}, true, {}, {}, {}, {}},
         {"direct start", {player.string(), video.string()}, false, {}, {}, {}, {}},
     };
-    const bool complete = Table("quiet", screen, contenders, stamp, runs);
+    bool complete = true;
+    if (quiet)
+        complete = Table("quiet", screen, contenders, stamp, runs) && complete;
+    if (busy) {
+        const std::vector<pid_t> loops = StartBusyLoops();
+        const std::string title = "busy (" + std::to_string(loops.size()) + " busy loops)";
+        complete = Table(title.c_str(), screen, contenders, stamp, runs) && complete;
+        StopBusyLoops(loops);
+    }
     fs::remove_all(dir);
     return complete ? 0 : 1;
 }
