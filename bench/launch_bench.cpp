@@ -420,8 +420,12 @@ int main(int argc, char** argv)
     if (!mkdtemp(pattern))
         return 1;
     const fs::path dir = pattern;
-    // A portable copy of kadrix whose settings name the stamp player and remember nothing.
+    // A portable copy of kadrix, with its window module when it has one, whose settings name
+    // the stamp player and remember nothing.
     fs::copy_file(kadrix, dir / "kadrix");
+    const fs::path module = kadrix.parent_path() / "kadrix-qt.so";
+    if (fs::exists(module))
+        fs::copy_file(module, dir / "kadrix-qt.so");
     std::ofstream(dir / "kadrix.ini", std::ios::binary)
         << player.string() << "\r\n" << dir.string() << "\r\n1000\r\n0\r\n";
     const fs::path video = dir / "movie.avi";
