@@ -1,6 +1,5 @@
 #include "Os.h"
-
-#include <fontconfig/fontconfig.h>
+#include "FontCache.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -175,21 +174,8 @@ std::string GetSystemDir(TSystemDirKind kind)
 std::string SubtitleFontFile()
 {
     static const std::string file = [] {
-        std::string found;
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial"));
-        if (!pattern)
-            return found;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-            FcChar8* name = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch && name)
-                found = reinterpret_cast<const char*>(name);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-        return found;
+        const std::optional<TFontMatch> match = LiveFontMatch("Arial");
+        return match ? match->File : std::string();
     }();
     return file;
 }
