@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -174,8 +175,10 @@ std::string GetSystemDir(TSystemDirKind kind)
 std::string SubtitleFontFile()
 {
     static const std::string file = [] {
-        const std::optional<TFontMatch> match = LiveFontMatch("Arial");
-        return match ? match->File : std::string();
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return CachedFontFile(FontCachePath(), "Arial",
+            [](const std::string& family) { return LiveFontMatch(family); }, now);
     }();
     return file;
 }
