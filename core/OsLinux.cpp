@@ -1,9 +1,9 @@
 #include "Os.h"
-
-#include <fontconfig/fontconfig.h>
+#include "FontCache.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -175,21 +175,10 @@ std::string GetSystemDir(TSystemDirKind kind)
 std::string SubtitleFontFile()
 {
     static const std::string file = [] {
-        std::string found;
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial"));
-        if (!pattern)
-            return found;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-            FcChar8* name = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch && name)
-                found = reinterpret_cast<const char*>(name);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-        return found;
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return CachedFontFile(FontCachePath(), "Arial",
+            [](const std::string& family) { return LiveFontMatch(family); }, now);
     }();
     return file;
 }
