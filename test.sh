@@ -6,8 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 
-kadrix_build build -DKADRIX_WERROR=ON
+# With Debian's own compiler flags (fortified, hardened), so the build a packager makes is the
+# one tested and its warnings stop it here.
+kadrix_build build -DKADRIX_WERROR=ON \
+  -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 (cd build && ctest --output-on-failure -j"$(nproc)")
+
+# The Debian package, built from a clean copy of the tree, and what it holds.
+scripts/deb.sh
+tests/deb_test.sh build-deb/kadrix_*.deb
 
 kadrix_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRIX_SANITIZE=ON -DKADRIX_WERROR=ON
 (cd build-asan && ctest --output-on-failure -j"$(nproc)")

@@ -27,7 +27,8 @@ bool HasLinkHandler(const std::string& link);
 // A well-known folder; empty where this system has none.
 std::string GetSystemDir(TSystemDirKind kind);
 
-// The file the subtitle font option names. Looked up once per process.
+// The file the subtitle font option names. Looked up once per process; on Linux kept between
+// runs until anything fontconfig reads changes (FontCache.h).
 std::string SubtitleFontFile();
 
 // The player kadrix uses when the settings name none: one beside the program; on POSIX, else

@@ -1,9 +1,9 @@
 #include "Os.h"
-
-#include <fontconfig/fontconfig.h>
+#include "FontCache.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -178,21 +178,10 @@ std::string GetSystemDir(TSystemDirKind kind)
 std::string SubtitleFontFile()
 {
     static const std::string file = [] {
-        std::string found;
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Arial"));
-        if (!pattern)
-            return found;
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-            FcChar8* name = nullptr;
-            if (FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch && name)
-                found = reinterpret_cast<const char*>(name);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
-        return found;
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return CachedFontFile(FontCachePath(), "Arial",
+            [](const std::string& family) { return LiveFontMatch(family); }, now);
     }();
     return file;
 }
@@ -263,6 +252,12 @@ bool WriteAll(int fd, const std::string& bytes, off_t at)
     return true;
 }
 
+// The file's bytes become exactly these: written from the start, then cut to their length.
+bool WriteWhole(int fd, const std::string& bytes)
+{
+    return WriteAll(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+}
+
 std::optional<std::string> ReadAll(int fd)
 {
     std::string bytes;
@@ -309,10 +304,8 @@ void RewriteInPlace(const std::string& path, const std::string& contents)
         return;
     const std::optional<std::string> old = ReadAll(fd);
     if (old) {
-        if (WriteAll(fd, contents, 0))
-            ftruncate(fd, static_cast<off_t>(contents.size()));
-        else if (WriteAll(fd, *old, 0))
-            ftruncate(fd, static_cast<off_t>(old->size()));
+        if (!WriteWhole(fd, contents))
+            WriteWhole(fd, *old);
         fsync(fd);
     }
     close(fd);

@@ -10,6 +10,7 @@ packages=(
   mplayer xdg-utils
   xvfb xauth libx11-dev libxcb1-dev
   desktop-file-utils appstream shared-mime-info librsvg2-bin
+  debhelper dpkg-dev fakeroot lintian git
 )
 # A script that needs more sets kadrix_extra_packages before it sources this file.
 packages+=(${kadrix_extra_packages[@]+"${kadrix_extra_packages[@]}"})

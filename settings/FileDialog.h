@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
+#include <map>
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 // A file-open dialog's settings and its last result, kept between uses.
@@ -26,10 +29,21 @@ public:
     virtual bool Execute(TOpenDialog& dialog, QWidget* parent) = 0;
 };
 
+// The bytes of a chosen path. Qt decodes file names as UTF-8, with U+FFFD for bytes that are
+// not; for a component holding one, its folder is read as bytes and the one entry that decodes
+// to it is taken. Without exactly one, the text's own bytes stand.
+std::string PathBytes(const QString& path);
+
+// Qt's own file dialogs, one for each TOpenDialog, made at its first use and kept: making one
+// takes tens of milliseconds and thousands of file look-ups, showing it again a few
+// milliseconds. A kept dialog belongs to the window it was made for and goes with it.
 class TQtFileDialogs final : public IFileDialogs {
 public:
+    ~TQtFileDialogs() override;
     bool Execute(TOpenDialog& dialog, QWidget* parent) override;
-};
 
-// "desc|pat;pat|desc|pat" to Qt's "desc (pat pat);;desc (pat)".
-QString QtFilter(const std::string& filter);
+private:
+    QFileDialog& KeptFor(const TOpenDialog& dialog, QWidget* parent);
+
+    std::map<const TOpenDialog*, QPointer<QFileDialog>> Kept;
+};

@@ -107,10 +107,11 @@ TRun RunKadrix(const QStringList& arguments, const QString& workingDir,
     // Waiting on kadrix is what lets QProcess see that it ended.
     for (int i = 0; i < 3000 && !QFileInfo::exists(argvFile) && !kadrix.waitForFinished(10); ++i) {
     }
-    // A player that was started in spite of an ending kadrix would show up by now.
-    std::this_thread::sleep_for(100ms);
+    // A kadrix about to end shows by now; a player started before kadrix ended, a little later.
+    run.StillRunning = kadrix.state() == QProcess::Running && !kadrix.waitForFinished(500);
+    for (int i = 0; i < 100 && !QFileInfo::exists(argvFile); ++i)
+        std::this_thread::sleep_for(10ms);
     run.Played = QFileInfo::exists(argvFile);
-    run.StillRunning = kadrix.state() == QProcess::Running;
     if (run.StillRunning)
         kadrix.terminate();
     if (!kadrix.waitForFinished(30000)) {

@@ -247,7 +247,8 @@ TEST_F(InstallTree, RunsFromAReadOnlyPrefixWithItsSettingsInTheConfigFolder)
 
     // A warning box at start-up would stand before the Play.
     const bool played = WaitForFile(ToBytes(argvFile));
-    const bool stillRunning = kadrix.state() == QProcess::Running;
+    // Without its windows module kadrix would end right after the player started.
+    const bool stillRunning = !kadrix.waitForFinished(500);
     // A signal saves nothing; the file made empty at start-up is what shows where it lives.
     kadrix.terminate();
     if (!kadrix.waitForFinished(30000)) {
@@ -267,6 +268,25 @@ TEST_F(InstallTree, RunsFromAReadOnlyPrefixWithItsSettingsInTheConfigFolder)
         EXPECT_EQ(ini.ownerId(), getpwnam("nobody")->pw_uid);
     }
     EXPECT_EQ(Tree(Prefix), prefixBefore);
+}
+
+// The windows module is found from where the program is, so an install moved elsewhere runs.
+TEST_F(InstallTree, AMovedInstallFindsItsWindows)
+{
+    const QString moved = Base->filePath(QStringLiteral("moved"));
+    ASSERT_EQ(RunTool(QStringLiteral("cp"), {QStringLiteral("-a"), Prefix, moved}).ExitCode, 0);
+    QTemporaryDir config;
+    QProcess kadrix;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    kadrix.setProcessEnvironment(environment);
+    kadrix.start(moved + QStringLiteral("/bin/kadrix"), {});
+    ASSERT_TRUE(kadrix.waitForStarted());
+    const bool stillRunning = !kadrix.waitForFinished(1000);
+    kadrix.terminate();
+    kadrix.waitForFinished(30000);
+    EXPECT_TRUE(stillRunning) << kadrix.readAllStandardError().toStdString();
 }
 
 } // namespace

@@ -1,0 +1,260 @@
+// How long a Load click takes until its file dialog is on the screen, at the first click and
+// at later ones, in kadrix and in a bare Qt program that makes a new QFileDialog at every click,
+// the plain way, or keeps the one it made first. Every run is a new process, so each first
+// click is a real first use; the programs alternate so drift hits all alike. All the dialogs
+// open on the same folder.
+// Usage: file_dialog_bench [RUNS [CLICKS]]   (offscreen unless $DISPLAY or QT_QPA_PLATFORM says)
+#include "AppState.h"
+#include "FileDialog.h"
+#include "Launcher.h"
+#include "QtMessageBoxes.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long long NowNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+template <typename T>
+T Median(std::vector<T> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? T {} : v[v.size() / 2];
+}
+
+class TNoLauncher final : public ILauncher {
+public:
+    void StartProgram(const std::string&, const std::string&, const std::vector<std::string>&) override {}
+    void OpenDocument(const std::string&) override {}
+    void OpenLink(const std::string&) override {}
+    bool DocumentExists(const std::string&) override { return false; }
+    bool CanOpenLink(const std::string&) override { return false; }
+};
+
+// Notes when a file dialog has painted itself for the first time after a click, then cancels
+// it. A dialog that never paints is cancelled after a while, so a run cannot hang.
+class TDialogWatch final : public QObject {
+public:
+    TDialogWatch()
+    {
+        GiveUp.setSingleShot(true);
+        GiveUp.setInterval(10000);
+        QObject::connect(&GiveUp, &QTimer::timeout, [] { Cancel(); });
+        qApp->installEventFilter(this);
+    }
+
+    // Milliseconds from the click until the dialog was drawn, or -1.
+    double Click(QPushButton* button)
+    {
+        Waiting = true;
+        Shown = 0;
+        GiveUp.start();
+        const long long start = NowNs();
+        QTest::mouseClick(button, Qt::LeftButton); // returns when the dialog is closed
+        GiveUp.stop();
+        return Shown ? static_cast<double>(Shown - start) / 1e6 : -1;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (Waiting && event->type() == QEvent::Paint && qobject_cast<QFileDialog*>(object)) {
+            Waiting = false;
+            // The dialog paints first, its children right after it in the same pass.
+            QTimer::singleShot(0, this, [this] {
+                Shown = NowNs();
+                Cancel();
+            });
+        }
+        return false;
+    }
+
+private:
+    static void Cancel()
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    }
+
+    bool Waiting = false;
+    long long Shown = 0;
+    QTimer GiveUp;
+};
+
+// One process: a window, CLICKS clicks on its Load button; writes the times to OUT.
+int Child(const std::string& which, const fs::path& dir, int clicks, const fs::path& out)
+{
+    int argc = 1;
+    char name[] = "file_dialog_bench";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    TDialogWatch watch;
+    std::vector<double> times;
+    const auto clickAll = [&](QWidget& window, QPushButton* load) {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return;
+        for (int i = 0; i < clicks; ++i) {
+            times.push_back(watch.Click(load));
+            // A user's clicks are far apart; what the dialog leaves to do is done by then.
+            QTest::qWait(150);
+        }
+    };
+
+    if (which == "kadrix") {
+        TAppState state;
+        TNoLauncher launcher;
+        TQtFileDialogs fileDialogs;
+        TQtMessageBoxes messageBoxes;
+        Tmain window(state, launcher, fileDialogs, messageBoxes, (dir / "kadrix").string(), {});
+        clickAll(window, window.Button1);
+    } else {
+        // The plain way: a dialog made at every click; or one made at the first and kept.
+        const bool keep = which == "bare-kept";
+        QWidget window;
+        QPushButton load(QStringLiteral("Load"), &window);
+        QFileDialog* kept = nullptr;
+        QObject::connect(&load, &QPushButton::clicked, [&] {
+            std::unique_ptr<QFileDialog> made;
+            QFileDialog* box = kept;
+            if (!box) {
+                made = std::make_unique<QFileDialog>(&window);
+                box = made.get();
+            }
+            box->setOption(QFileDialog::DontUseNativeDialog);
+            box->setFileMode(QFileDialog::AnyFile);
+            box->setNameFilters({QStringLiteral("supported files (*.avi *.mpg *.mpeg *.mov *.m2v *.wmv "
+                                                "*.asf *.rm *.mkv *.vob *.avs)"),
+                                 QStringLiteral("all files (*)")});
+            box->setDirectory(QString::fromStdString((dir / "movies").string()));
+            box->exec();
+            if (keep && !kept)
+                kept = made.release(); // the window deletes it
+        });
+        clickAll(window, &load);
+    }
+    std::ofstream file(out);
+    for (const double t : times)
+        file << t << "\n";
+    return times.size() == static_cast<std::size_t>(clicks) ? 0 : 1;
+}
+
+std::vector<double> Run(const char* self, const char* which, const fs::path& dir, int clicks)
+{
+    const fs::path out = dir / "times";
+    fs::remove(out);
+    const std::string clicksText = std::to_string(clicks), dirText = dir.string(), outText = out.string();
+    std::vector<char*> args = {const_cast<char*>(self), const_cast<char*>("--child"), const_cast<char*>(which),
+                               const_cast<char*>(dirText.c_str()), const_cast<char*>(clicksText.c_str()),
+                               const_cast<char*>(outText.c_str()), nullptr};
+    // Qt's warnings go to a log, which is shown only when a run fails.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / "log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::vector<double> times;
+    std::ifstream in(out);
+    for (double t = 0; in >> t;)
+        times.push_back(t);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::count(times.begin(), times.end(), -1.0) > 0)
+        return {};
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 6 && std::string(argv[1]) == "--child")
+        return Child(argv[2], argv[3], std::atoi(argv[4]), argv[5]);
+
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int clicks = argc > 2 ? std::max(2, std::atoi(argv[2])) : 6;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    char pattern[] = "/tmp/kadrix-dialog-bench-XXXXXX";
+    if (!mkdtemp(pattern))
+        return 1;
+    const fs::path dir = pattern, movies = dir / "movies";
+    // A movie folder of 200 files, which the settings name as the place the Load dialog starts.
+    fs::create_directory(movies);
+    for (int i = 0; i < 100; ++i) {
+        std::ofstream(movies / ("film " + std::to_string(i) + ".avi")) << "";
+        std::ofstream(movies / ("film " + std::to_string(i) + ".srt")) << "";
+    }
+    std::ofstream(dir / "kadrix.ini", std::ios::binary) << "/usr/bin/mplayer\r\n" << movies.string() << "\r\n1000\r\n0\r\n";
+    // Each run starts from the same Qt settings, and none of the user's are touched.
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+
+    const char* self = "/proc/self/exe";
+    struct TProgram {
+        const char* which;
+        const char* caption;
+        std::vector<double> first, later;
+    };
+    TProgram programs[] = {
+        {"kadrix", "kadrix", {}, {}},
+        {"bare", "bare Qt, a new QFileDialog per click", {}, {}},
+        {"bare-kept", "bare Qt, one QFileDialog kept", {}, {}},
+    };
+    for (int i = 0; i < runs; ++i) {
+        for (TProgram& program : programs) {
+            const std::vector<double> times = Run(self, program.which, dir, clicks);
+            if (times.empty()) {
+                std::fprintf(stderr, "a run of %s did not show its dialog at every click; its log:\n",
+                             program.which);
+                std::ifstream log(dir / "log");
+                for (std::string line; std::getline(log, line);)
+                    std::fprintf(stderr, "%s\n", line.c_str());
+                fs::remove_all(dir);
+                return 1;
+            }
+            program.first.push_back(times.front());
+            program.later.insert(program.later.end(), times.begin() + 1, times.end());
+        }
+    }
+    fs::remove_all(dir);
+
+    std::printf("platform %s; medians over %d runs of %d clicks each (later: clicks 2 to %d)\n",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData(),
+                runs, clicks, clicks);
+    std::printf("%-38s %11s %11s\n", "Load click to dialog drawn", "first", "later");
+    for (const TProgram& program : programs)
+        std::printf("%-38s %8.1f ms %8.1f ms\n", program.caption, Median(program.first), Median(program.later));
+    return 0;
+}

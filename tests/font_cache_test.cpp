@@ -1,0 +1,540 @@
+// The subtitle font's cache against fontconfig itself. Every lookup runs in a child process, as
+// kadrix makes one per start: fontconfig keeps its configuration and its default language for
+// the life of a process, so a second live match in one process would not see a change.
+#include "FontCache.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs work in a child process and returns what it returned.
+std::string InChild(const std::function<std::string()>& work)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        const std::string result = work();
+        for (std::size_t done = 0; done < result.size();) {
+            const ssize_t n = write(out[1], result.data() + done, result.size() - done);
+            if (n <= 0)
+                _exit(1);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(out[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        result.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    return result;
+}
+
+// fontconfig's own answer for family at this moment, asked without any cache.
+std::string LiveAnswer(const std::string& family = "Arial")
+{
+    return InChild([&] {
+        const std::optional<TFontMatch> match = LiveFontMatch(family);
+        return match ? match->File : "(no fontconfig)";
+    });
+}
+
+std::optional<TFontMatch> RealLive(const std::string& family)
+{
+    return LiveFontMatch(family);
+}
+
+struct TLookup {
+    std::string File;
+    int Live = -1; // how many times the live match was asked
+};
+
+// What the cached lookup of "Arial" answers at the clock's time now; before is run in the
+// child first (to become another user, say).
+TLookup Lookup(const fs::path& cache, timespec now, const TLiveFontMatch& live = RealLive,
+    const std::function<void()>& before = {})
+{
+    const std::string reply = InChild([&] {
+        if (before)
+            before();
+        int calls = 0;
+        const TLiveFontMatch counted = [&](const std::string& family) {
+            ++calls;
+            return live(family);
+        };
+        const std::string file = CachedFontFile(cache.string(), "Arial", counted, now);
+        return std::to_string(calls) + '\n' + file;
+    });
+    const std::size_t newline = reply.find('\n');
+    if (newline == std::string::npos)
+        return {};
+    return {reply.substr(newline + 1), std::stoi(reply.substr(0, newline))};
+}
+
+timespec Plus(timespec time, time_t seconds, long nanoseconds = 0)
+{
+    time.tv_sec += seconds;
+    time.tv_nsec += nanoseconds;
+    while (time.tv_nsec < 0) {
+        time.tv_nsec += 1'000'000'000;
+        --time.tv_sec;
+    }
+    while (time.tv_nsec >= 1'000'000'000) {
+        time.tv_nsec -= 1'000'000'000;
+        ++time.tv_sec;
+    }
+    return time;
+}
+
+// An hour from now: whatever a test made has long settled by then.
+timespec Later()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Plus(now, 3600);
+}
+
+bool Before(const timespec& a, const timespec& b)
+{
+    return std::pair(a.tv_sec, a.tv_nsec) < std::pair(b.tv_sec, b.tv_nsec);
+}
+
+struct stat Stat(const fs::path& path)
+{
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+void SetTimes(const fs::path& path, const struct stat& st)
+{
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// The Liberation font copied in as a new font file (from fonts-liberation, which kadrix's
+// setup installs).
+const std::string& SpareFont()
+{
+    static const std::string file = LiveAnswer("Liberation Mono");
+    return file;
+}
+
+// A home of its own for fontconfig: the user's folders (with no fontconfig configuration yet),
+// a font folder with an empty subfolder, and a main configuration that takes in the system's
+// and adds to it:
+// - a file named kadrix-test-font is scanned as the family "Kadrix Test", which "Arial" asks
+//   for first (alias), so a font file added under that name is the answer;
+// - in Japanese, "Arial" asks for Liberation Mono first;
+// - extra.conf beside it is included when there is one;
+// - fontconfig keeps its own caches of this world's folders in the world, where it looks
+//   first, not in the system's cache folder (which root may write).
+class TFontWorld {
+public:
+    TFontWorld()
+    {
+        char pattern[] = "/tmp/kadrix-fc-XXXXXX";
+        EXPECT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        const std::vector<std::pair<const char*, std::optional<std::string>>> environment = {
+            {"HOME", (dir / "home").string()}, {"XDG_CONFIG_HOME", (dir / "config").string()},
+            {"XDG_DATA_HOME", (dir / "data").string()}, {"XDG_CACHE_HOME", (dir / "cache").string()},
+            {"FONTCONFIG_FILE", Config().string()}, {"FONTCONFIG_PATH", std::nullopt},
+            {"FONTCONFIG_SYSROOT", std::nullopt}, {"FC_LANG", std::nullopt}, {"LC_ALL", std::nullopt},
+            {"LC_CTYPE", std::nullopt}, {"LANG", std::nullopt}, {"FC_DEBUG", std::nullopt}};
+        for (const auto& [name, value] : environment) {
+            const char* old = std::getenv(name);
+            saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            Set(name, value);
+        }
+        for (const char* folder : {"home", "config", "data/fonts/sub", "cache/kadrix"})
+            fs::create_directories(dir / folder);
+        WriteConfig("Kadrix Test");
+        cache = dir / "cache/kadrix/subtitle-font";
+    }
+    ~TFontWorld()
+    {
+        for (const auto& [name, value] : saved)
+            Set(name.c_str(), value);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    TFontWorld(const TFontWorld&) = delete;
+    TFontWorld& operator=(const TFontWorld&) = delete;
+
+    fs::path Config() const { return dir / "main.conf"; }
+    fs::path Sub() const { return dir / "data/fonts/sub"; }
+    fs::path TestFont() const { return Sub() / "kadrix-test-font.ttf"; }
+
+    // Always the same size, so that a test can rewrite it in place with its times kept.
+    void WriteConfig(const std::string& alias) const
+    {
+        std::string text = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <include>/etc/fonts/fonts.conf</include>
+  <include ignore_missing="yes">)" + (dir / "extra.conf").string() + R"(</include>
+  <match target="scan">
+    <test name="file" compare="contains"><string>kadrix-test-font</string></test>
+    <edit name="family" mode="assign" binding="same"><string>Kadrix Test</string></edit>
+  </match>
+  <match>
+    <test name="family"><string>Arial</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>)" + alias + R"(</string></edit>
+  </match>
+  <match>
+    <test name="lang" compare="eq"><string>ja</string></test>
+    <test name="family"><string>Arial</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>Liberation Mono</string></edit>
+  </match>
+</fontconfig>
+)";
+        text.resize(2048, ' ');
+        WriteBytes(Config(), text);
+    }
+
+    // A configuration that makes "Arial" Liberation Serif.
+    static void WriteSerifConfig(const fs::path& path)
+    {
+        WriteBytes(path, R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match>
+    <test name="family"><string>Arial</string></test>
+    <edit name="family" mode="prepend" binding="strong"><string>Liberation Serif</string></edit>
+  </match>
+</fontconfig>
+)");
+    }
+
+    // The latest change of anything in this world, content or status.
+    timespec Newest() const
+    {
+        timespec newest {};
+        const auto take = [&](const fs::path& path) {
+            const struct stat st = Stat(path);
+            for (const timespec& time : {st.st_mtim, st.st_ctim})
+                if (Before(newest, time))
+                    newest = time;
+        };
+        take(dir);
+        for (const auto& entry : fs::recursive_directory_iterator(dir))
+            take(entry.path());
+        return newest;
+    }
+
+    fs::path dir, cache;
+
+private:
+    static void Set(const char* name, const std::optional<std::string>& value)
+    {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+TEST(FontCache, AnyChangedInputGivesTheLiveAnswerAndTheCacheIsRewrittenToIt)
+{
+    ASSERT_TRUE(fs::exists(SpareFont())) << SpareFont();
+    const auto rewriteCache = [](const std::function<std::string(const std::string&)>& edit) {
+        return [edit](TFontWorld& world) { WriteBytes(world.cache, edit(ReadBytes(world.cache))); };
+    };
+    const auto firstLine = [](const std::string& bytes) { return bytes.substr(0, bytes.find('\n')); };
+    struct TRow {
+        const char* change;
+        std::function<void(TFontWorld&)> before; // before the cache is written
+        std::function<void(TFontWorld&)> apply;
+        const char* was;  // the answer's file name before the change
+        const char* then; // and after it
+    };
+    const std::vector<TRow> rows = {
+        {"a font file added to a subfolder of a font folder", {},
+         [](TFontWorld& world) { fs::copy_file(SpareFont(), world.TestFont()); },
+         "LiberationSans-Regular.ttf", "kadrix-test-font.ttf"},
+        {"the user's configuration created where there was none", {},
+         [](TFontWorld& world) {
+             fs::create_directories(world.dir / "config/fontconfig");
+             TFontWorld::WriteSerifConfig(world.dir / "config/fontconfig/fonts.conf");
+         },
+         "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf"},
+        {"a missing included file created beside the configuration", {},
+         [](TFontWorld& world) { TFontWorld::WriteSerifConfig(world.dir / "extra.conf"); },
+         "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf"},
+        {"LANG changed", {}, [](TFontWorld&) { setenv("LANG", "ja_JP.UTF-8", 1); },
+         "LiberationSans-Regular.ttf", "LiberationMono-Regular.ttf"},
+        {"the configuration rewritten in place, its size and times kept", {},
+         [](TFontWorld& world) {
+             const struct stat st = Stat(world.Config());
+             world.WriteConfig("Liberation Serif");
+             EXPECT_EQ(Stat(world.Config()).st_size, st.st_size);
+             SetTimes(world.Config(), st);
+         },
+         "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf"},
+        {"the font file answered removed",
+         [](TFontWorld& world) { fs::copy_file(SpareFont(), world.TestFont()); },
+         [](TFontWorld& world) { fs::remove(world.TestFont()); },
+         "kadrix-test-font.ttf", "LiberationSans-Regular.ttf"},
+        {"the cache cut short at the end of a line", {},
+         rewriteCache([](const std::string& bytes) {
+             return bytes.substr(0, bytes.rfind('\n', bytes.size() / 2) + 1);
+         }),
+         "LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf"},
+        {"the cache without its last newline", {},
+         rewriteCache([](const std::string& bytes) { return bytes.substr(0, bytes.size() - 1); }),
+         "LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf"},
+        {"the cache from another version", {},
+         rewriteCache([firstLine](const std::string& bytes) {
+             return firstLine(bytes) + "9" + bytes.substr(firstLine(bytes).size());
+         }),
+         "LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf"},
+        {"the cache overwritten with other bytes", {},
+         rewriteCache([](const std::string&) { return std::string("\x7f" "ELF\0\n\\x\nend\n", 13); }),
+         "LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf"},
+        {"the cache emptied", {}, rewriteCache([](const std::string&) { return std::string(); }),
+         "LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf"},
+        {"the cache grown past a megabyte by a line that would still hold", {},
+         rewriteCache([](const std::string& bytes) {
+             const std::string end = "end\n";
+             return bytes.substr(0, bytes.size() - end.size()) + "none /" + std::string(1 << 20, 'x') + '\n' + end;
+         }),
+         "LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.change);
+        TFontWorld world;
+        if (row.before)
+            row.before(world);
+        const TLookup first = Lookup(world.cache, Later());
+        EXPECT_EQ(first.Live, 1);
+        EXPECT_EQ(fs::path(first.File).filename(), row.was);
+        EXPECT_EQ(Lookup(world.cache, Later()).Live, 0);
+
+        row.apply(world);
+        // Looked up before fontconfig is asked on its own: that rewrites fontconfig's caches,
+        // which the lookup would notice instead.
+        const TLookup changed = Lookup(world.cache, Later());
+        const std::string live = LiveAnswer();
+        EXPECT_EQ(fs::path(live).filename(), row.then);
+        EXPECT_EQ(changed.Live, 1);
+        EXPECT_EQ(changed.File, live);
+        const TLookup again = Lookup(world.cache, Later());
+        EXPECT_EQ(again.Live, 0);
+        EXPECT_EQ(again.File, live);
+    }
+}
+
+TEST(FontCache, NothingChangedAnswersFromTheCacheWithoutAskingFontconfig)
+{
+    TFontWorld world;
+    const TLookup first = Lookup(world.cache, Later());
+    ASSERT_EQ(first.Live, 1);
+    ASSERT_TRUE(fs::exists(first.File)) << first.File;
+
+    const TLiveFontMatch stranger = [](const std::string&) { return TFontMatch {"/not/asked.ttf", {}}; };
+    const TLookup cached = Lookup(world.cache, Later(), stranger);
+    EXPECT_EQ(cached.Live, 0);
+    EXPECT_EQ(cached.File, first.File);
+
+    // Once something changed, what the live match says is the answer, whatever it is.
+    setenv("LANG", "de_DE.UTF-8", 1);
+    const TLookup asked = Lookup(world.cache, Later(), stranger);
+    EXPECT_EQ(asked.Live, 1);
+    EXPECT_EQ(asked.File, "/not/asked.ttf");
+}
+
+// Times are set by the clock handed in, relative to the latest change of anything the test
+// made; an input may be recorded only once it has stood still for 2 seconds.
+TEST(FontCache, InputsChangedTooCloseToTheCheckOrAfterItAreNotTrusted)
+{
+    struct TRow {
+        const char* clock;
+        time_t writtenAt;
+        long writtenAtNanoseconds;
+        time_t readAt;
+        bool live; // whether the second lookup asks fontconfig again
+    };
+    const TRow rows[] = {
+        {"written 1 s after an input changed", 1, 0, 3600, true},
+        {"written 1 ns short of 2 s after", 1, 999'999'999, 3600, true},
+        {"written 2 s after", 2, 0, 3600, false},
+        {"written an hour after, read an hour later", 3600, 0, 7200, false},
+        {"written an hour after, read with the clock set back to 1 s after", 3600, 0, 1, true},
+        {"written an hour after, read with the clock set back before the input", 3600, 0, -60, true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.clock);
+        TFontWorld world;
+        // fontconfig writes its own caches of the world's folders at its first look.
+        LiveAnswer();
+        const timespec newest = world.Newest();
+        EXPECT_EQ(Lookup(world.cache, Plus(newest, row.writtenAt, row.writtenAtNanoseconds)).Live, 1);
+        EXPECT_EQ(Lookup(world.cache, Plus(newest, row.readAt)).Live, row.live ? 1 : 0);
+    }
+}
+
+TEST(FontCache, OddBytesInNamesAreKeptAndChecked)
+{
+    TFontWorld world;
+    const fs::path folder = world.dir / "a\nfolder with \\n and\\";
+    fs::create_directory(folder);
+    const std::string answer = (folder / "font\n\\.ttf").string();
+    int asked = 0;
+    const TLiveFontMatch live = [&](const std::string&) {
+        ++asked;
+        return TFontMatch {answer, {folder.string()}};
+    };
+    EXPECT_EQ(Lookup(world.cache, Later(), live).File, answer);
+    const TLookup cached = Lookup(world.cache, Later(), live);
+    EXPECT_EQ(cached.Live, 0);
+    EXPECT_EQ(cached.File, answer);
+    WriteBytes(folder / "new", "");
+    EXPECT_EQ(Lookup(world.cache, Later(), live).Live, 1);
+}
+
+TEST(FontCache, AnotherUserAsksFontconfigItself)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to become another user";
+    TFontWorld world;
+    // Everything readable to nobody, the cache too, so that only the user tells the two apart.
+    const auto readable = [](const fs::path& path) {
+        fs::permissions(path, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    };
+    LiveAnswer(); // so that fontconfig's cache folder in the world is made readable too
+    readable(world.dir);
+    for (const auto& entry : fs::recursive_directory_iterator(world.dir))
+        readable(entry.path());
+    ASSERT_EQ(Lookup(world.cache, Later()).Live, 1);
+    readable(world.cache);
+    const auto becomeNobody = [] {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+    };
+    EXPECT_EQ(Lookup(world.cache, Later(), RealLive, becomeNobody).Live, 1);
+    EXPECT_EQ(Lookup(world.cache, Later()).Live, 0);
+}
+
+TEST(FontCache, ACacheThatCannotBeWrittenOnlyCostsALiveMatch)
+{
+    struct TRow {
+        const char* obstacle;
+        std::function<fs::path(TFontWorld&)> make; // returns the cache file to use
+        std::function<void()> inChild;
+    };
+    const std::vector<TRow> rows = {
+        {"its folder is a file",
+         [](TFontWorld& world) {
+             WriteBytes(world.dir / "cache/blocker", "");
+             return world.dir / "cache/blocker/kadrix/subtitle-font";
+         },
+         {}},
+        {"its name is a folder with a file in it",
+         [](TFontWorld& world) {
+             fs::create_directories(world.cache / "inside");
+             return world.cache;
+         },
+         {}},
+        {"the disk fills while it is written",
+         [](TFontWorld& world) { return world.cache; },
+         [] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit {100, RLIM_INFINITY};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         }},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.obstacle);
+        TFontWorld world;
+        const fs::path cache = row.make(world);
+        const std::string live = LiveAnswer();
+        for (int run = 0; run < 2; ++run) {
+            const TLookup lookup = Lookup(cache, Later(), RealLive, row.inChild);
+            EXPECT_EQ(lookup.Live, 1);
+            EXPECT_EQ(lookup.File, live);
+        }
+        // No half-written file is left beside it.
+        for (const auto& entry : fs::directory_iterator(world.dir / "cache/kadrix"))
+            EXPECT_EQ(entry.path().filename().string().find(".new"), std::string::npos) << entry.path();
+    }
+}
+
+TEST(FontCache, WithoutFontconfigThereIsNoFontAndNothingIsCached)
+{
+    EXPECT_FALSE(LiveFontMatch("Arial", "libkadrix-no-such-library.so.1"));
+    // A library without fontconfig's functions in it.
+    EXPECT_FALSE(LiveFontMatch("Arial", "libc.so.6"));
+
+    TFontWorld world;
+    const TLiveFontMatch missing = [](const std::string&) { return std::nullopt; };
+    const TLookup lookup = Lookup(world.cache, Later(), missing);
+    EXPECT_EQ(lookup.Live, 1);
+    EXPECT_EQ(lookup.File, "");
+    EXPECT_FALSE(fs::exists(world.cache));
+}
+
+TEST(FontCache, LivesInTheUsersCacheFolderUnderTheProgramsName)
+{
+    const std::string program = fs::read_symlink("/proc/self/exe").filename().string();
+    struct TRow {
+        std::optional<std::string> cacheHome, home;
+        std::string expected;
+    };
+    const TRow rows[] = {
+        {"/var/c", "/home/u", "/var/c/kadrix/subtitle-font-" + program},
+        {"/var/c/", std::nullopt, "/var/c//kadrix/subtitle-font-" + program},
+        {std::nullopt, "/home/u", "/home/u/.cache/kadrix/subtitle-font-" + program},
+        {"", "/home/u", "/home/u/.cache/kadrix/subtitle-font-" + program},
+        {"relative/c", "/home/u", "/home/u/.cache/kadrix/subtitle-font-" + program},
+        {std::nullopt, "relative/u", ""},
+        {std::nullopt, std::nullopt, ""},
+    };
+    TFontWorld world; // puts the variables back afterwards
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.expected);
+        for (const auto& [name, value] : {std::pair("XDG_CACHE_HOME", row.cacheHome), std::pair("HOME", row.home)})
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        EXPECT_EQ(FontCachePath(), row.expected);
+    }
+}
+
+} // namespace
