@@ -48,10 +48,10 @@ struct TRecordingLauncher final : ILauncher {
 
 // Answers every dialog with Answer, or cancels it when there is none.
 struct TAnsweringFileDialogs final : IFileDialogs {
-    bool Execute(TOpenDialog& dialog, QWidget* parent) override
+    bool Execute(TOpenDialog& dialog, TWindowOwner owner) override
     {
         Asked.push_back(dialog);
-        Parents.push_back(parent);
+        Parents.push_back(static_cast<QWidget*>(owner.Window));
         if (!Answer)
             return false;
         dialog.FileName = *Answer;
