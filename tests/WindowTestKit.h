@@ -2,6 +2,7 @@
 
 // Recording stand-ins for what the main window asks of the world, and a window built on them.
 #include "Bytes.h"
+#include "FakeControls.h"
 #include "RecordingLauncher.h"
 #include "TestFiles.h"
 #include "Unit1.h"
@@ -15,21 +16,7 @@
 #include <string>
 #include <vector>
 
-// Answers every dialog with Answer, or cancels it when there is none.
-struct TAnsweringFileDialogs final : IFileDialogs {
-    bool Execute(TOpenDialog& dialog, TWindowOwner owner) override
-    {
-        Asked.push_back(dialog);
-        Parents.push_back(static_cast<QWidget*>(owner.Window));
-        if (!Answer)
-            return false;
-        dialog.FileName = *Answer;
-        return true;
-    }
-    std::optional<std::string> Answer;
-    std::vector<TOpenDialog> Asked;
-    std::vector<QWidget*> Parents;
-};
+using TAnsweringFileDialogs = TFakeFileDialogs;
 
 struct TRecordingMessageBoxes final : IWindowMessageBoxes {
     void SetMainWindow(QWidget* window) override { MainWindow = window; }
