@@ -9,7 +9,10 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
+#include <QTimer>
+
 #include <cstdio>
+#include <memory>
 
 #include <unistd.h>
 
@@ -50,15 +53,20 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     TQtMessageBoxes messageBoxes;
     Tmain main(state, launcher, fileDialogs, messageBoxes, start);
 
-    // Declared after main, both dialogs are gone before main saves the settings at exit.
-    Tsettings settings(state, fileDialogs, [&main](const std::string& movieDir) {
-        main.OpenDialog1.InitialDir = movieDir;
-        main.OpenDialog2.InitialDir = movieDir;
-    }, &main);
-    main.SetSettingsDialog(&settings);
-    Tsetdir setdir(settings, &main);
-    settings.SetPicker(&setdir);
-
+    // The two dialogs are made hidden once the main window is on its way to the screen, in the
+    // loop's first round, before any click can reach the Settings button; the window does not
+    // wait for them. Declared after main, they are gone before main saves the settings at exit.
+    std::unique_ptr<Tsettings> settings;
+    std::unique_ptr<Tsetdir> setdir;
     main.show();
+    QTimer::singleShot(0, &main, [&] {
+        settings = std::make_unique<Tsettings>(state, fileDialogs, [&main](const std::string& movieDir) {
+            main.OpenDialog1.InitialDir = movieDir;
+            main.OpenDialog2.InitialDir = movieDir;
+        }, &main);
+        main.SetSettingsDialog(settings.get());
+        setdir = std::make_unique<Tsetdir>(*settings, &main);
+        settings->SetPicker(setdir.get());
+    });
     return app.exec();
 }

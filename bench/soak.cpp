@@ -29,7 +29,7 @@ namespace {
 
 class TNoFileDialogs final : public IFileDialogs {
 public:
-    bool Execute(TOpenDialog&, QWidget*) override { return false; }
+    bool Execute(TOpenDialog&, TWindowOwner) override { return false; }
 };
 
 long StatusKiB(const char* key)

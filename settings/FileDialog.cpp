@@ -191,8 +191,9 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     return *box;
 }
 
-bool TQtFileDialogs::Execute(TOpenDialog& dialog, QWidget* parent)
+bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
 {
+    QWidget* parent = static_cast<QWidget*>(owner.Window);
     QFileDialog& box = KeptFor(dialog, parent);
     auto* programs = static_cast<TProgramsFilter*>(box.proxyModel());
 

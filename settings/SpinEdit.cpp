@@ -69,12 +69,12 @@ TSpinEdit::TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t 
 
 std::int32_t TSpinEdit::Value() const
 {
-    return SpinEditInteger(Text()).value_or(MinValue);
+    return ReadSpinValue(ToBytes(Text()), MinValue);
 }
 
 void TSpinEdit::SetValue(std::int32_t value)
 {
-    LineEdit->setText(QString::number(Clamped(value)));
+    LineEdit->setText(FromBytes(SpinText(value, Range())));
 }
 
 QString TSpinEdit::Text() const
@@ -82,15 +82,9 @@ QString TSpinEdit::Text() const
     return LineEdit->text();
 }
 
-std::int32_t TSpinEdit::Clamped(std::int64_t value) const
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, MinValue, MaxValue));
-}
-
 void TSpinEdit::Step(std::int64_t delta)
 {
-    // In 64 bits, so a typed 2147483647 plus one step clamps instead of wrapping round.
-    SetValue(Clamped(std::int64_t{Value()} + delta));
+    SetValue(StepSpin(Value(), delta, Range()));
 }
 
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
@@ -116,9 +110,8 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
         // moving to another control of the window brings a number back into range.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            const std::optional<std::int32_t> number = SpinEditInteger(Text());
-            if (number && Clamped(*number) != *number)
-                SetValue(*number);
+            if (const std::optional<std::string> text = SpinFocusOutText(ToBytes(Text()), Range()))
+                LineEdit->setText(FromBytes(*text));
         }
     }
     return false;

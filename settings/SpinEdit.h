@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Controls.h"
+#include "SpinRules.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -11,7 +14,7 @@ class QToolButton;
 
 // A numeric edit with up and down arrows. Unlike a QSpinBox it reads its text unclamped, so a
 // value typed and confirmed with Enter is taken as it stands.
-class TSpinEdit final : public QWidget {
+class TSpinEdit final : public QWidget, public ISpinEdit {
     Q_OBJECT
 
 public:
@@ -19,9 +22,9 @@ public:
               QWidget* parent = nullptr);
 
     // The text as an integer, not clamped; text that is no integer reads as the minimum.
-    std::int32_t Value() const;
+    std::int32_t Value() const override;
     // Clamped to the range and shown in plain decimal.
-    void SetValue(std::int32_t value);
+    void SetValue(std::int32_t value) override;
 
     QString Text() const;
     QLineEdit* Edit() const { return LineEdit; }
@@ -38,7 +41,7 @@ protected:
 
 private:
     void Step(std::int64_t delta);
-    std::int32_t Clamped(std::int64_t value) const;
+    TSpinRange Range() const { return {MinValue, MaxValue}; }
 
     QLineEdit* LineEdit;
     QToolButton* Up;

@@ -2,6 +2,7 @@
 
 #include "Bytes.h"
 #include "Caption.h"
+#include "QtControls.h"
 #include "SpinEdit.h"
 #include "Unit3.h"
 
@@ -59,6 +60,25 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry)
 
 } // namespace
 
+// The controls as the dialog's behaviour sees them, made once the widgets are.
+struct Tsettings::TBehaviour {
+    TBehaviour(Tsettings& window, TAppState& state, IFileDialogs& fileDialogs,
+               std::function<void(const std::string&)> pointMainDialogs)
+        : Edit1(window.Edit1)
+        , Edit2(window.Edit2)
+        , CheckBox1(window.CheckBox1)
+        , Dialog(state, fileDialogs, std::move(pointMainDialogs),
+                 {Edit1, Edit2, *window.SpinEdit1, CheckBox1, window.OpenDialog1}, &window)
+    {
+    }
+
+    TQtEditBox Edit1;
+    TQtEditBox Edit2;
+    TQtCheckBox CheckBox1;
+    TQtModalDialog Picker;
+    TSettingsDialog Dialog;
+};
+
 QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
 {
     auto* button = new QPushButton(caption, parent);
@@ -100,9 +120,6 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
                      std::function<void(const std::string& movieDir)> pointMainDialogs,
                      QWidget* parent)
     : QDialog(parent)
-    , State(state)
-    , FileDialogs(fileDialogs)
-    , PointMainDialogs(std::move(pointMainDialogs))
 {
     setObjectName(QStringLiteral("settings"));
     SetUpFixedDialog(*this, QStringLiteral("settings"), 536, 231);
@@ -137,8 +154,6 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
     OKBtn->setDefault(true);
     CancelBtn = MakeDialogButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(271, 196, 75, 25));
 
-    OpenDialog1.Filter = "executable (*.exe)|*.exe|all files (*.*)|*.*";
-
     setTabOrder(Edit1, Button1);
     setTabOrder(Button1, Edit2);
     setTabOrder(Edit2, Button2);
@@ -155,11 +170,16 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
         accept();
     });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    Behaviour = std::make_unique<TBehaviour>(*this, state, fileDialogs, std::move(pointMainDialogs));
 }
+
+Tsettings::~Tsettings() = default;
 
 void Tsettings::SetPicker(Tsetdir* picker)
 {
-    Picker = picker;
+    Behaviour->Picker.Dialog = picker;
+    Behaviour->Dialog.SetPicker(picker ? &Behaviour->Picker : nullptr);
 }
 
 void Tsettings::showEvent(QShowEvent* event)
@@ -177,31 +197,20 @@ void Tsettings::showEvent(QShowEvent* event)
 
 void Tsettings::FormActivate()
 {
-    Edit1->setText(FromBytes(State.PlayerPath));
-    Edit2->setText(FromBytes(State.MovieDir));
-    OpenDialog1.InitialDir = State.PlayerPath;
-    SpinEdit1->SetValue(State.CacheSize);
-    CheckBox1->setChecked(State.SaveRecent == 1);
+    Behaviour->Dialog.FormActivate();
 }
 
 void Tsettings::Button1Click()
 {
-    if (FileDialogs.Execute(OpenDialog1, this))
-        Edit1->setText(FromBytes(OpenDialog1.FileName));
+    Behaviour->Dialog.Button1Click();
 }
 
 void Tsettings::Button2Click()
 {
-    if (Picker)
-        Picker->exec();
+    Behaviour->Dialog.Button2Click();
 }
 
 void Tsettings::OKBtnClick()
 {
-    State.PlayerPath = ToBytes(Edit1->text());
-    State.MovieDir = ToBytes(Edit2->text());
-    if (PointMainDialogs)
-        PointMainDialogs(State.MovieDir);
-    State.CacheSize = SpinEdit1->Value();
-    State.SaveRecent = CheckBox1->isChecked() ? 1 : 0;
+    Behaviour->Dialog.OKBtnClick();
 }

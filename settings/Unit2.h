@@ -2,11 +2,13 @@
 
 #include "AppState.h"
 #include "FileDialog.h"
+#include "SettingsDialog.h"
 
 #include <QDialog>
 #include <QRect>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -35,6 +37,7 @@ public:
     Tsettings(TAppState& state, IFileDialogs& fileDialogs,
               std::function<void(const std::string& movieDir)> pointMainDialogs,
               QWidget* parent = nullptr);
+    ~Tsettings() override;
 
     // The movie folder picker the second Select button shows; none until one is set.
     void SetPicker(Tsetdir* picker);
@@ -63,9 +66,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TAppState& State;
-    IFileDialogs& FileDialogs;
-    std::function<void(const std::string&)> PointMainDialogs;
-    Tsetdir* Picker = nullptr;
+    struct TBehaviour;
+    std::unique_ptr<TBehaviour> Behaviour;
     bool ShownBefore = false;
 };

@@ -3,6 +3,8 @@
 #include "Unit2.h"
 
 #include "Bytes.h"
+#include "QtControls.h"
+#include "SettingsDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -218,5 +221,9 @@ void Tsetdir::showEvent(QShowEvent* event)
 void Tsetdir::OKBtnClick()
 {
     const QModelIndexList selected = TreeView()->selectionModel()->selectedRows();
-    Settings.Edit2->setText(selected.isEmpty() ? QString() : Folders->Path(selected.constFirst()));
+    std::optional<std::string> folder;
+    if (!selected.isEmpty())
+        folder = ToBytes(Folders->Path(selected.constFirst()));
+    TQtEditBox movieFolder(Settings.Edit2);
+    PickerOKBtnClick(folder, movieFolder);
 }

@@ -2,6 +2,8 @@
 
 // Recording stand-ins for what the main window asks of the world, and a window built on them.
 #include "Bytes.h"
+#include "FakeControls.h"
+#include "RecordingLauncher.h"
 #include "TestFiles.h"
 #include "Unit1.h"
 
@@ -14,53 +16,7 @@
 #include <string>
 #include <vector>
 
-struct TLaunch {
-    std::string Target;
-    std::string Parameters;
-    bool operator==(const TLaunch&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const TLaunch& launch)
-{
-    return out << "{" << launch.Target << " | " << launch.Parameters << "}";
-}
-
-// Programs started, as the shown string and as the argv, and documents and links opened. What
-// the desktop has is what the test puts in ExistingDocuments and OpenableLinks.
-struct TRecordingLauncher final : ILauncher {
-    void StartProgram(const std::string& program, const std::string& parameters,
-                      const std::vector<std::string>& arguments) override
-    {
-        Launches.push_back({program, parameters});
-        Argvs.push_back(arguments);
-    }
-    void OpenDocument(const std::string& document) override { Documents.push_back(document); }
-    void OpenLink(const std::string& link) override { Links.push_back(link); }
-    bool DocumentExists(const std::string& path) override { return ExistingDocuments.count(path) > 0; }
-    bool CanOpenLink(const std::string& link) override { return OpenableLinks.count(link) > 0; }
-    std::vector<TLaunch> Launches;
-    std::vector<std::vector<std::string>> Argvs;
-    std::vector<std::string> Documents;
-    std::vector<std::string> Links;
-    std::set<std::string> ExistingDocuments;
-    std::set<std::string> OpenableLinks;
-};
-
-// Answers every dialog with Answer, or cancels it when there is none.
-struct TAnsweringFileDialogs final : IFileDialogs {
-    bool Execute(TOpenDialog& dialog, QWidget* parent) override
-    {
-        Asked.push_back(dialog);
-        Parents.push_back(parent);
-        if (!Answer)
-            return false;
-        dialog.FileName = *Answer;
-        return true;
-    }
-    std::optional<std::string> Answer;
-    std::vector<TOpenDialog> Asked;
-    std::vector<QWidget*> Parents;
-};
+using TAnsweringFileDialogs = TFakeFileDialogs;
 
 struct TRecordingMessageBoxes final : IWindowMessageBoxes {
     void SetMainWindow(QWidget* window) override { MainWindow = window; }

@@ -33,7 +33,7 @@ namespace {
 
 class TNoFileDialogs final : public IFileDialogs {
 public:
-    bool Execute(TOpenDialog&, QWidget*) override
+    bool Execute(TOpenDialog&, TWindowOwner) override
     {
         ++Runs;
         return false;

@@ -1,5 +1,6 @@
 // The main window driven as a user drives it: clicks, keys and drops, with recording services.
 #include "ByteNames.h"
+#include "MainWindowCases.h"
 #include "Os.h"
 #include "WindowTestKit.h"
 
@@ -492,7 +493,7 @@ TEST_F(MainWindowTest, LoadingAVideoFillsItsFieldAndStartsTheSubtitleDialogBesid
     EXPECT_EQ(asked.Filter, "supported files|*.avi;*.mpg;*.mpeg;*.mov;*.m2v;*.wmv;*.asf;*.rm;*.mkv;*.vob;*.avs"
                             "|all files (*.*)|*.*");
     EXPECT_EQ(asked.InitialDir, "/films");
-    EXPECT_EQ(rig->FileDialogs.Parents[0], &window());
+    EXPECT_EQ(rig->FileDialogs.Owners[0], static_cast<void*>(&window()));
     EXPECT_EQ(window().Edit1->text().toStdString(), "/films/new/my film.avi");
     EXPECT_EQ(window().OpenDialog1.FileName, "/films/new/my film.avi");
 
@@ -570,46 +571,26 @@ bool DropOnto(Tmain& window, const TDrop& files, QPoint pos = {300, 250})
     return drop.isAccepted();
 }
 
+// The same rows the window's behaviour is checked against, here through real drag events.
 TEST_F(MainWindowTest, DroppedFilesFillTheFieldsAndPlay)
 {
-    const QString longPath = QStringLiteral("/films/") + QString(300, u'l') + QStringLiteral(".avi");
-    struct Row {
-        const char* name;
-        std::vector<TDrop> drops;
-        QString edit1;
-        QString edit2;
-        bool plays;
-        bool subtitleDroppedAfter;
-    };
-    // Before each row the fields hold a typed video and subtitle.
-    const Row rows[] = {
-        {"one subtitle", {{"/d/s.srt"}}, "/old/v.avi", "/d/s.srt", false, true},
-        {"one video", {{"/d/v.avi"}}, "/d/v.avi", "", true, false},
-        {"one video after a lone subtitle", {{"/d/s.sub"}, {"/d/v.avi"}}, "/d/v.avi", "/d/s.sub", true, false},
-        {"a video and a subtitle", {{"/d/v.avi", "/d/s.sub"}}, "/d/v.avi", "/d/s.sub", true, false},
-        {"a subtitle and a video", {{"/d/s.txt", "/d/v.avi"}}, "/d/v.avi", "/d/s.txt", true, false},
-        {"two videos", {{"/d/a.avi", "/d/b.mkv"}}, "/d/b.mkv", "/old/s.srt", true, false},
-        {"two subtitles", {{"/d/a.srt", "/d/b.sub"}}, "/old/v.avi", "/d/b.sub", true, false},
-        {"three files", {{"/d/v.avi", "/d/s.srt", "/d/w.avi"}}, "/old/v.avi", "/old/s.srt", false, false},
-        {"an extension in capitals is a video", {{"/d/film.avi", "/d/film.SUB"}}, "/d/film.SUB", "/old/s.srt",
-         true, false},
-        {"a dot in a folder is no extension", {{"/d/sub.srt/film"}}, "/d/sub.srt/film", "", true, false},
-        {"a name without extension is a video", {{"/d/srt"}}, "/d/srt", "", true, false},
-        {"a long path is not cut", {{longPath}}, longPath, "", true, false},
-    };
-    for (const Row& row : rows) {
+    for (const TDropCase& row : kDropCases) {
         SCOPED_TRACE(row.name);
         Rebuild();
-        window().Edit1->setText(QStringLiteral("/old/v.avi"));
-        window().Edit2->setText(QStringLiteral("/old/s.srt"));
+        window().Edit1->setText(FromBytes(kTypedVideo));
+        window().Edit2->setText(FromBytes(kTypedSubtitle));
 
-        for (const TDrop& drop : row.drops)
+        for (const TDroppedFiles& files : row.drops) {
+            TDrop drop;
+            for (const std::string& file : files)
+                drop.push_back(FromBytes(file));
             EXPECT_EQ(DropOnto(window(), drop), drop.size() <= 2) << "a drag of three is refused as it enters";
+        }
 
-        EXPECT_EQ(window().Edit1->text(), row.edit1);
-        EXPECT_EQ(window().Edit2->text(), row.edit2);
+        EXPECT_EQ(ToBytes(window().Edit1->text()), row.edit1);
+        EXPECT_EQ(ToBytes(window().Edit2->text()), row.edit2);
         if (row.plays) {
-            EXPECT_EQ(launches(), (std::vector<TLaunch>{{kPlayer, MovieArgs(Bytes(row.edit1), Bytes(row.edit2))}}));
+            EXPECT_EQ(launches(), (std::vector<TLaunch>{{kPlayer, MovieArgs(row.edit1, row.edit2)}}));
         } else {
             EXPECT_TRUE(launches().empty());
         }

@@ -23,7 +23,7 @@ namespace {
 // Answers the player dialog without a screen and remembers what it was asked.
 class TRecordingFileDialogs final : public IFileDialogs {
 public:
-    bool Execute(TOpenDialog& dialog, QWidget*) override
+    bool Execute(TOpenDialog& dialog, TWindowOwner) override
     {
         Asked.push_back(dialog);
         if (!Answer.empty())

@@ -28,7 +28,7 @@ struct TNoLauncher final : ILauncher {
     bool CanOpenLink(const std::string&) override { return false; }
 };
 struct TNoFileDialogs final : IFileDialogs {
-    bool Execute(TOpenDialog&, QWidget*) override { return false; }
+    bool Execute(TOpenDialog&, TWindowOwner) override { return false; }
 };
 struct TNoMessageBoxes final : IWindowMessageBoxes {
     void SetMainWindow(QWidget*) override {}

@@ -2,9 +2,8 @@
 
 #include "Bytes.h"
 #include "Caption.h"
-#include "Help.h"
-#include "IniFile.h"
-#include "PlayerArgs.h"
+#include "MainWindow.h"
+#include "QtControls.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -24,30 +23,6 @@
 
 namespace {
 
-// Help is never silent: where no manual can be shown, the user learns where to read it.
-const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
-                         "The mplayer manual cannot be shown on this desktop. "
-                         "Read it in a terminal with: man mplayer",
-                         TMessageIcon::None};
-
-std::string Text(const QLineEdit* edit)
-{
-    return ToBytes(edit->text());
-}
-
-// The grey third state counts as not checked.
-int Checked(const QCheckBox* box)
-{
-    return box->checkState() == Qt::Checked ? 1 : 0;
-}
-
-// The start of a long value is what tells the user what it is, so it is what shows.
-void SetText(QLineEdit* edit, const std::string& text)
-{
-    edit->setText(FromBytes(text));
-    edit->setCursorPosition(0);
-}
-
 // The video comes last in the player's arguments, so the end of the string is what shows;
 // the tooltip holds all of it. Qt shows a tooltip that looks like markup as markup, and a file
 // name may look so: such a string is handed over escaped.
@@ -60,6 +35,15 @@ void ShowCommandLine(QLineEdit* edit, const std::string& text)
                          : whole);
     edit->end(false);
 }
+
+class TQtCommandLineBox final : public ICommandLineBox {
+public:
+    explicit TQtCommandLineBox(QLineEdit* edit) : Edit(edit) {}
+    void ShowCommandLine(const std::string& text) override { ::ShowCommandLine(Edit, text); }
+
+private:
+    QLineEdit* Edit;
+};
 
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top, int width, int height)
@@ -140,25 +124,39 @@ std::vector<std::string> LocalFiles(const QMimeData* mime)
     return files;
 }
 
-// More than two files cannot be a video and its subtitle, so such a drag is refused as it comes
-// in, and the file manager shows that it will not be taken.
-bool IsDrop(const std::vector<std::string>& files)
-{
-    return !files.empty() && files.size() <= 2;
-}
-
-// Only these exact extensions, in lower case, are subtitles; "a.SRT" is taken for a video.
-bool IsSubtitleFile(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    const std::string extension = path.substr(dot);
-    return extension == ".srt" || extension == ".sub" || extension == ".txt";
-}
-
 } // namespace
+
+// The controls as the window's behaviour sees them, made once the widgets are. The start of a
+// long value is what tells the user what it is, so it is what the edit boxes show.
+struct Tmain::TBehaviour {
+    TBehaviour(Tmain& window, TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+               IMessageBoxes& messageBoxes)
+        : Edit1(window.Edit1, TQtEditBox::ShowStart)
+        , Edit2(window.Edit2, TQtEditBox::ShowStart)
+        , Edit4(window.Edit4, TQtEditBox::ShowStart)
+        , Edit5(window.Edit5, TQtEditBox::ShowStart)
+        , CheckBox1(window.CheckBox1)
+        , CheckBox2(window.CheckBox2)
+        , CheckBox3(window.CheckBox3)
+        , Edit3(window.Edit3)
+        , Window(state, launcher, fileDialogs, messageBoxes,
+                 {Edit1, Edit2, Edit4, Edit5, CheckBox1, CheckBox2, CheckBox3, Edit3, window.OpenDialog1,
+                  window.OpenDialog2},
+                 &window)
+    {
+    }
+
+    TQtEditBox Edit1;
+    TQtEditBox Edit2;
+    TQtEditBox Edit4;
+    TQtEditBox Edit5;
+    TQtCheckBox CheckBox1;
+    TQtCheckBox CheckBox2;
+    TQtCheckBox CheckBox3;
+    TQtCommandLineBox Edit3;
+    TQtModalDialog SettingsDialog;
+    TMainWindow Window;
+};
 
 Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
              IWindowMessageBoxes& messageBoxes, const std::string& executablePath,
@@ -172,7 +170,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
              IWindowMessageBoxes& messageBoxes, const TEarlyStart& early, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      State(state), Launcher(launcher), FileDialogs(fileDialogs), MessageBoxes(messageBoxes)
+      MessageBoxes(messageBoxes)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("kadrix"));
@@ -231,10 +229,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
     for (QLineEdit* edit : {Edit1, Edit2, Edit4, Edit5})
         edit->installEventFilter(this);
 
-    OpenDialog1.Filter =
-        "supported files|*.avi;*.mpg;*.mpeg;*.mov;*.m2v;*.wmv;*.asf;*.rm;*.mkv;*.vob;*.avs|all files (*.*)|*.*";
-    OpenDialog2.Filter = "subtitles (*.sub;*.txt;*.srt)|*.sub;*.txt;*.srt|all files (*.*)|*.*";
-
+    Behaviour = std::make_unique<TBehaviour>(*this, state, launcher, fileDialogs, messageBoxes);
     FormCreate(early);
 }
 
@@ -246,128 +241,64 @@ Tmain::~Tmain()
 void Tmain::FormCreate(const TEarlyStart& early)
 {
     setAcceptDrops(true);
-
-    // The state is reset and the settings are read by now; their messages show before the window.
+    // The messages of start-up are owned to this window.
     MessageBoxes.SetMainWindow(this);
-    for (const TMessage& message : early.Messages)
-        MessageBoxes.Show(message);
-
-    OpenDialog1.InitialDir = State.MovieDir;
-    OpenDialog2.InitialDir = State.MovieDir;
-
-    const std::vector<std::string>& given = early.Given;
-    if (!given.empty()) {
-        SetText(Edit1, given[0]);
-        if (given.size() >= 2)
-            SetText(Edit2, given[1]);
-        if (early.Played)
-            ShowCommandLine(Edit3, State.CommandLine);
-        else
-            Button3Click();
-    } else if (State.SaveRecent == 1) {
-        const TRecentParameters& recent = early.Recent;
-        SetText(Edit1, recent.Video);
-        SetText(Edit2, recent.Subtitle);
-        SetText(Edit4, recent.Extra);
-        SetText(Edit5, recent.Url);
-        CheckBox1->setChecked(recent.Fullscreen == 1);
-        CheckBox2->setChecked(recent.OnTop == 1);
-        CheckBox3->setChecked(recent.Deinterlace == 1);
-    }
+    Behaviour->Window.FormCreate(early);
 }
 
 void Tmain::FormDestroy()
 {
-    TRecentParameters recent;
-    recent.Video = Text(Edit1);
-    recent.Subtitle = Text(Edit2);
-    recent.Extra = Text(Edit4);
-    recent.Url = Text(Edit5);
-    recent.Fullscreen = Checked(CheckBox1);
-    recent.OnTop = Checked(CheckBox2);
-    recent.Deinterlace = Checked(CheckBox3);
-    SaveIniFile(State, recent);
+    Behaviour->Window.FormDestroy();
 }
 
 void Tmain::SetSettingsDialog(QDialog* dialog)
 {
-    SettingsDialog = dialog;
+    Behaviour->SettingsDialog.Dialog = dialog;
+    Behaviour->Window.SetSettingsDialog(dialog ? &Behaviour->SettingsDialog : nullptr);
 }
 
 void Tmain::Button1Click()
 {
-    if (!FileDialogs.Execute(OpenDialog1, this))
-        return;
-    SetText(Edit1, OpenDialog1.FileName);
-    OpenDialog2.InitialDir = OpenDialog1.FileName;
+    Behaviour->Window.Button1Click();
 }
 
 void Tmain::Button2Click()
 {
-    if (FileDialogs.Execute(OpenDialog2, this))
-        SetText(Edit2, OpenDialog2.FileName);
-}
-
-TMovieFields Tmain::MovieFields() const
-{
-    TMovieFields fields;
-    fields.Video = Text(Edit1);
-    fields.Subtitle = Text(Edit2);
-    fields.Extra = Text(Edit4);
-    fields.Fullscreen = Checked(CheckBox1) == 1;
-    fields.OnTop = Checked(CheckBox2) == 1;
-    fields.Deinterlace = Checked(CheckBox3) == 1;
-    return fields;
+    Behaviour->Window.Button2Click();
 }
 
 void Tmain::Button3Click()
 {
-    if (PlayMovie(State, MovieFields(), Launcher))
-        ShowCommandLine(Edit3, State.CommandLine);
+    Behaviour->Window.Button3Click();
 }
 
 void Tmain::Button4Click()
 {
-    if (SettingsDialog)
-        SettingsDialog->exec();
+    Behaviour->Window.Button4Click();
 }
 
 void Tmain::Button5Click()
 {
-    const THelp help = ChooseHelp(State.PlayerPath, Launcher);
-    switch (help.Kind) {
-    case THelp::Document:
-        Launcher.OpenDocument(help.Target);
-        break;
-    case THelp::Link:
-        Launcher.OpenLink(help.Target);
-        break;
-    case THelp::Nothing:
-        MessageBoxes.Show(kNoManual);
-        break;
-    }
+    Behaviour->Window.Button5Click();
 }
 
 void Tmain::Button6Click()
 {
-    State.CommandLine.clear();
-    const std::string url = Text(Edit5);
-    if (url.empty())
-        return;
-    State.CommandLine = BuildUrlArgs(url, State.CacheSize);
-    // Like movie Play, nothing is started without a player; the string still shows.
-    if (!State.PlayerPath.empty())
-        Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize));
-    ShowCommandLine(Edit3, State.CommandLine);
+    Behaviour->Window.Button6Click();
 }
 
 bool Tmain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) {
-        if (watched == Edit5)
-            Button6Click();
-        else
-            Button3Click();
+    if (event->type() == QEvent::KeyPress) {
+        const TKey key = IsEnter(static_cast<QKeyEvent*>(event)) ? TKey::Enter : TKey::Other;
+        if (watched == Edit1)
+            Behaviour->Window.EditKeyDown(TMainEdit::Edit1, key);
+        else if (watched == Edit2)
+            Behaviour->Window.EditKeyDown(TMainEdit::Edit2, key);
+        else if (watched == Edit4)
+            Behaviour->Window.EditKeyDown(TMainEdit::Edit4, key);
+        else if (watched == Edit5)
+            Behaviour->Window.EditKeyDown(TMainEdit::Edit5, key);
     }
     // The edit box still gets the key.
     return QWidget::eventFilter(watched, event);
@@ -390,23 +321,5 @@ void Tmain::dropEvent(QDropEvent* event)
 
 void Tmain::HandleDroppedFiles(const std::vector<std::string>& files)
 {
-    const std::size_t count = files.size();
-    // More than two files cannot be a video and its subtitle, so nothing is guessed.
-    if (count > 2)
-        return;
-    for (const std::string& file : files) {
-        if (IsSubtitleFile(file)) {
-            SetText(Edit2, file);
-            State.SubtitleDropped = true;
-            // A lone subtitle waits for the video dropped after it.
-            if (count == 1)
-                return;
-        } else {
-            SetText(Edit1, file);
-            // A lone video must not play with a subtitle left from an earlier film.
-            if (count == 1 && !State.SubtitleDropped)
-                Edit2->clear();
-        }
-    }
-    Button3Click();
+    Behaviour->Window.HandleDroppedFiles(files);
 }

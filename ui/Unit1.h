@@ -3,7 +3,6 @@
 #include "AppState.h"
 #include "FileDialog.h"
 #include "Launcher.h"
-#include "MoviePlay.h"
 #include "QtMessageBoxes.h"
 #include "Startup.h"
 
@@ -16,6 +15,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,12 +83,9 @@ protected:
 
 private:
     void FormCreate(const TEarlyStart& early);
-    TMovieFields MovieFields() const;
     void FormDestroy();
 
-    TAppState& State;
-    ILauncher& Launcher;
-    IFileDialogs& FileDialogs;
     IWindowMessageBoxes& MessageBoxes;
-    QDialog* SettingsDialog = nullptr;
+    struct TBehaviour;
+    std::unique_ptr<TBehaviour> Behaviour;
 };

@@ -1,0 +1,102 @@
+#pragma once
+
+// What the main window does with drops, Enter and its buttons, as rows any front end's window
+// can be checked against.
+#include <string>
+#include <vector>
+
+using TDroppedFiles = std::vector<std::string>;
+
+struct TDropCase {
+    const char* name;
+    // Each drag in turn, made of local files.
+    std::vector<TDroppedFiles> drops;
+    std::string edit1;
+    std::string edit2;
+    bool plays;
+    bool subtitleDroppedAfter;
+};
+
+// Before each row the fields hold these, as if typed.
+inline const std::string kTypedVideo = "/old/v.avi";
+inline const std::string kTypedSubtitle = "/old/s.srt";
+
+inline const TDropCase kDropCases[] = {
+    {"one subtitle", {{"/d/s.srt"}}, "/old/v.avi", "/d/s.srt", false, true},
+    {"one video", {{"/d/v.avi"}}, "/d/v.avi", "", true, false},
+    {"one video after a lone subtitle", {{"/d/s.sub"}, {"/d/v.avi"}}, "/d/v.avi", "/d/s.sub", true, false},
+    {"a video and a subtitle", {{"/d/v.avi", "/d/s.sub"}}, "/d/v.avi", "/d/s.sub", true, false},
+    {"a subtitle and a video", {{"/d/s.txt", "/d/v.avi"}}, "/d/v.avi", "/d/s.txt", true, false},
+    {"two videos", {{"/d/a.avi", "/d/b.mkv"}}, "/d/b.mkv", "/old/s.srt", true, false},
+    {"two subtitles", {{"/d/a.srt", "/d/b.sub"}}, "/old/v.avi", "/d/b.sub", true, false},
+    {"three files", {{"/d/v.avi", "/d/s.srt", "/d/w.avi"}}, "/old/v.avi", "/old/s.srt", false, false},
+    {"an extension in capitals is a video", {{"/d/film.avi", "/d/film.SUB"}}, "/d/film.SUB", "/old/s.srt", true,
+     false},
+    {"a dot in a folder is no extension", {{"/d/sub.srt/film"}}, "/d/sub.srt/film", "", true, false},
+    {"a name without extension is a video", {{"/d/srt"}}, "/d/srt", "", true, false},
+    {"a long path is not cut", {{"/films/" + std::string(300, 'l') + ".avi"}},
+     "/films/" + std::string(300, 'l') + ".avi", "", true, false},
+};
+
+struct TDragCase {
+    const char* name;
+    TDroppedFiles files;
+    bool taken;
+};
+
+inline const TDragCase kDragCases[] = {
+    {"nothing", {}, false},
+    {"one file", {"/d/v.avi"}, true},
+    {"two files", {"/d/v.avi", "/d/s.srt"}, true},
+    {"three files", {"/d/v.avi", "/d/s.srt", "/d/w.avi"}, false},
+};
+
+struct TSubtitleCase {
+    const char* path;
+    bool subtitle;
+};
+
+inline const TSubtitleCase kSubtitleCases[] = {
+    {"/d/s.srt", true},          {"/d/s.sub", true},        {"/d/s.txt", true},
+    {"/d/s.SRT", false},         {"/d/s.Sub", false},       {"/d/s.avi", false},
+    {"/d/sub.srt/film", false},  {"/d/srt", false},         {"s.srt", true},
+    {"/d/s.srt.avi", false},     {"/d/s.avi.srt", true},    {"/d/.srt", true},
+};
+
+enum class TPlayed { Nothing, Movie, Url };
+
+struct TEnterCase {
+    const char* name;
+    // Which box has the focus: 0 Edit1, 1 Edit2, 2 Edit4, 3 Edit5.
+    int edit;
+    bool enter;
+    TPlayed played;
+};
+
+inline const TEnterCase kEnterCases[] = {
+    {"Enter in the video box plays the movie", 0, true, TPlayed::Movie},
+    {"Enter in the subtitle box plays the movie", 1, true, TPlayed::Movie},
+    {"Enter in the parameters box plays the movie", 2, true, TPlayed::Movie},
+    {"Enter in the URL box plays the URL", 3, true, TPlayed::Url},
+    {"another key in the video box", 0, false, TPlayed::Nothing},
+    {"another key in the URL box", 3, false, TPlayed::Nothing},
+};
+
+struct THelpCase {
+    const char* name;
+    std::vector<std::string> documents;
+    std::vector<std::string> links;
+    // What opens; both empty means the user is told where to read the manual.
+    std::string document;
+    std::string link;
+};
+
+inline const THelpCase kHelpCases[] = {
+    {"the manual beside the player", {"/opt/player/man_page.html", "/usr/share/doc/mplayer/HTML/en/index.html"}, {},
+     "\"/opt/player/man_page.html\"", ""},
+    {"the HTML manual", {"/usr/share/doc/mplayer/HTML/en/index.html"}, {"man:mplayer"},
+     "/usr/share/doc/mplayer/HTML/en/index.html", ""},
+    {"the man page with a viewer", {"/usr/share/man/man1/mplayer.1.gz"}, {"man:mplayer"}, "", "man:mplayer"},
+    {"the man page without a viewer", {"/usr/share/man/man1/mplayer.1.gz"}, {}, "", ""},
+    {"nothing", {}, {}, "", ""},
+};

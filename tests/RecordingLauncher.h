@@ -1,0 +1,41 @@
+#pragma once
+
+// A recording stand-in for the launcher, for window tests of any front end.
+#include "Launcher.h"
+
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+struct TLaunch {
+    std::string Target;
+    std::string Parameters;
+    bool operator==(const TLaunch&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TLaunch& launch)
+{
+    return out << "{" << launch.Target << " | " << launch.Parameters << "}";
+}
+
+// Programs started, as the shown string and as the argv, and documents and links opened. What
+// the desktop has is what the test puts in ExistingDocuments and OpenableLinks.
+struct TRecordingLauncher final : ILauncher {
+    void StartProgram(const std::string& program, const std::string& parameters,
+                      const std::vector<std::string>& arguments) override
+    {
+        Launches.push_back({program, parameters});
+        Argvs.push_back(arguments);
+    }
+    void OpenDocument(const std::string& document) override { Documents.push_back(document); }
+    void OpenLink(const std::string& link) override { Links.push_back(link); }
+    bool DocumentExists(const std::string& path) override { return ExistingDocuments.count(path) > 0; }
+    bool CanOpenLink(const std::string& link) override { return OpenableLinks.count(link) > 0; }
+    std::vector<TLaunch> Launches;
+    std::vector<std::vector<std::string>> Argvs;
+    std::vector<std::string> Documents;
+    std::vector<std::string> Links;
+    std::set<std::string> ExistingDocuments;
+    std::set<std::string> OpenableLinks;
+};

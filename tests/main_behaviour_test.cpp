@@ -1,0 +1,346 @@
+// The main window's behaviour over recording controls: play, Enter, the URL, help, the file
+// dialogs, start-up, the save at exit and dropped files.
+#include "FakeControls.h"
+#include "IniFile.h"
+#include "MainWindow.h"
+#include "MainWindowCases.h"
+#include "Os.h"
+#include "RecordingLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const std::string kPlayer = "/opt/player/mplayer";
+int gOwner;
+
+std::string MovieArgs(const std::string& video, const std::string& subtitle = "")
+{
+    std::string args = "-cache 1000 -font \"" + SubtitleFontFile() + "\" -subcp cp1250 ";
+    if (!subtitle.empty())
+        args += "-sub \"" + subtitle + "\" ";
+    return args + "\"" + video + "\"";
+}
+
+struct TFakeCommandLineBox final : ICommandLineBox {
+    void ShowCommandLine(const std::string& text) override { Shown.push_back(text); }
+    std::vector<std::string> Shown;
+};
+
+// A window over fakes, as a front end builds it, with a known player.
+struct TMainRig {
+    TMainRig()
+        : Window(State, Launcher, FileDialogs, MessageBoxes,
+                 {Edit1, Edit2, Edit4, Edit5, CheckBox1, CheckBox2, CheckBox3, Edit3, OpenDialog1, OpenDialog2},
+                 &gOwner)
+    {
+        State.PlayerPath = kPlayer;
+    }
+
+    TAppState State;
+    TRecordingLauncher Launcher;
+    TFakeFileDialogs FileDialogs;
+    TFakeMessageBoxes MessageBoxes;
+    TFakeEditBox Edit1, Edit2, Edit4, Edit5;
+    TFakeCheckBox CheckBox1, CheckBox2, CheckBox3;
+    TFakeCommandLineBox Edit3;
+    TOpenDialog OpenDialog1, OpenDialog2;
+    TMainWindow Window;
+};
+
+TEST(MainBehaviour, DroppedFilesFillTheFieldsAndPlay)
+{
+    for (const TDropCase& row : kDropCases) {
+        SCOPED_TRACE(row.name);
+        TMainRig rig;
+        rig.Edit1.Value = kTypedVideo;
+        rig.Edit2.Value = kTypedSubtitle;
+
+        for (const TDroppedFiles& drop : row.drops)
+            rig.Window.HandleDroppedFiles(drop);
+
+        EXPECT_EQ(rig.Edit1.Value, row.edit1);
+        EXPECT_EQ(rig.Edit2.Value, row.edit2);
+        if (row.plays) {
+            const std::string args = MovieArgs(row.edit1, row.edit2);
+            EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kPlayer, args}}));
+            EXPECT_EQ(rig.Edit3.Shown, std::vector<std::string>{args});
+        } else {
+            EXPECT_TRUE(rig.Launcher.Launches.empty());
+            EXPECT_TRUE(rig.Edit3.Shown.empty());
+        }
+        EXPECT_EQ(rig.State.SubtitleDropped, row.subtitleDroppedAfter);
+    }
+}
+
+TEST(MainBehaviour, OnlyADragOfOneOrTwoFilesIsTaken)
+{
+    for (const TDragCase& row : kDragCases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsDrop(row.files), row.taken);
+    }
+}
+
+TEST(MainBehaviour, OnlyLowerCaseSubtitleExtensionsAreSubtitles)
+{
+    for (const TSubtitleCase& row : kSubtitleCases) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(IsSubtitleFile(row.path), row.subtitle);
+    }
+}
+
+TEST(MainBehaviour, PlayStartsThePlayerWithTheFieldsAndShowsTheCommandLine)
+{
+    TMainRig rig;
+    rig.Edit1.Value = "/films/a film.avi";
+    rig.Edit2.Value = "/films/a film.srt";
+    rig.Edit4.Value = "-speed 2";
+    rig.CheckBox1.Value = true;
+    rig.CheckBox3.Value = true;
+    rig.Window.Button3Click();
+
+    ASSERT_EQ(rig.Launcher.Launches.size(), 1u);
+    const TLaunch& launch = rig.Launcher.Launches[0];
+    EXPECT_EQ(launch.Target, kPlayer);
+    EXPECT_TRUE(launch.Parameters.starts_with("-fs -vf pp=lb -cache 1000 -speed 2 ")) << launch.Parameters;
+    EXPECT_TRUE(launch.Parameters.ends_with("-sub \"/films/a film.srt\" \"/films/a film.avi\"")) << launch.Parameters;
+    EXPECT_EQ(rig.Launcher.Argvs[0].back(), "/films/a film.avi");
+    EXPECT_EQ(rig.Edit3.Shown, std::vector<std::string>{launch.Parameters});
+    EXPECT_EQ(rig.State.CommandLine, launch.Parameters);
+}
+
+TEST(MainBehaviour, PlayWithoutAVideoOrAPlayerStartsNothing)
+{
+    struct Row {
+        const char* name;
+        std::string video;
+        std::string player;
+    };
+    const Row rows[] = {{"no video", "", kPlayer}, {"no player", "/d/v.avi", ""}, {"neither", "", ""}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMainRig rig;
+        rig.State.PlayerPath = row.player;
+        rig.State.CommandLine = "-cache 1000 \"/d/earlier.avi\"";
+        rig.State.SubtitleDropped = true;
+        rig.Edit1.Value = row.video;
+        rig.Window.Button3Click();
+        EXPECT_TRUE(rig.Launcher.Launches.empty());
+        EXPECT_TRUE(rig.Edit3.Shown.empty());
+        EXPECT_EQ(rig.State.CommandLine, "");
+        EXPECT_FALSE(rig.State.SubtitleDropped);
+    }
+}
+
+TEST(MainBehaviour, EnterPlaysTheMovieOrTheURLByItsBox)
+{
+    const TMainEdit edits[] = {TMainEdit::Edit1, TMainEdit::Edit2, TMainEdit::Edit4, TMainEdit::Edit5};
+    for (const TEnterCase& row : kEnterCases) {
+        SCOPED_TRACE(row.name);
+        TMainRig rig;
+        rig.Edit1.Value = "/d/v.avi";
+        rig.Edit5.Value = "http://host/stream";
+        rig.Window.EditKeyDown(edits[row.edit], row.enter ? TKey::Enter : TKey::Other);
+
+        std::vector<TLaunch> expected;
+        if (row.played == TPlayed::Movie)
+            expected.push_back({kPlayer, MovieArgs("/d/v.avi")});
+        else if (row.played == TPlayed::Url)
+            expected.push_back({kPlayer, "-cache 1000 http://host/stream"});
+        EXPECT_EQ(rig.Launcher.Launches, expected);
+    }
+}
+
+TEST(MainBehaviour, URLPlayShowsItsCommandLineEvenWithoutAPlayer)
+{
+    struct Row {
+        const char* name;
+        std::string url;
+        std::string player;
+        std::int32_t cacheSize;
+        bool starts;
+        std::string shown;
+    };
+    const Row rows[] = {
+        {"a URL", "http://host/a b", kPlayer, 1000, true, "-cache 1000 http://host/a b"},
+        {"the cache size goes along", "mms://host/s", kPlayer, 8000, true, "-cache 8000 mms://host/s"},
+        {"no player", "http://host/s", "", 1000, false, "-cache 1000 http://host/s"},
+        {"no URL", "", kPlayer, 1000, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMainRig rig;
+        rig.State.PlayerPath = row.player;
+        rig.State.CacheSize = row.cacheSize;
+        rig.State.CommandLine = "-cache 1000 \"/d/earlier.avi\"";
+        rig.Edit5.Value = row.url;
+        rig.Window.Button6Click();
+
+        EXPECT_EQ(rig.State.CommandLine, row.shown);
+        EXPECT_EQ(rig.Launcher.Launches.size(), row.starts ? 1u : 0u);
+        if (row.starts) {
+            EXPECT_EQ(rig.Launcher.Launches[0], (TLaunch{row.player, row.shown}));
+        }
+        EXPECT_EQ(rig.Edit3.Shown, row.url.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.shown});
+    }
+}
+
+TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
+{
+    for (const THelpCase& row : kHelpCases) {
+        SCOPED_TRACE(row.name);
+        TMainRig rig;
+        rig.Launcher.ExistingDocuments = {row.documents.begin(), row.documents.end()};
+        rig.Launcher.OpenableLinks = {row.links.begin(), row.links.end()};
+        rig.Window.Button5Click();
+
+        const bool told = row.document.empty() && row.link.empty();
+        EXPECT_EQ(rig.Launcher.Documents, row.document.empty() ? std::vector<std::string>{} : std::vector{row.document});
+        EXPECT_EQ(rig.Launcher.Links, row.link.empty() ? std::vector<std::string>{} : std::vector{row.link});
+        ASSERT_EQ(rig.MessageBoxes.Shown.size(), told ? 1u : 0u);
+        if (told) {
+            EXPECT_EQ(rig.MessageBoxes.Shown[0].Owner, TMessageOwner::MainWindow);
+            EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find("man mplayer"), std::string::npos);
+        }
+        EXPECT_TRUE(rig.Launcher.Launches.empty());
+    }
+}
+
+TEST(MainBehaviour, LoadFillsTheFieldOnlyWhenConfirmed)
+{
+    for (const bool confirmed : {false, true}) {
+        SCOPED_TRACE(confirmed ? "confirmed" : "cancelled");
+        TMainRig rig;
+        rig.Edit1.Value = kTypedVideo;
+        rig.Edit2.Value = kTypedSubtitle;
+        rig.OpenDialog1.InitialDir = "/films";
+        rig.OpenDialog2.InitialDir = "/films";
+        if (confirmed)
+            rig.FileDialogs.Answer = "/films/new/my film.avi";
+
+        rig.Window.Button1Click();
+        EXPECT_EQ(rig.Edit1.Value, confirmed ? "/films/new/my film.avi" : kTypedVideo);
+        // The subtitle dialog starts beside the video just chosen.
+        EXPECT_EQ(rig.OpenDialog2.InitialDir, confirmed ? "/films/new/my film.avi" : "/films");
+
+        if (confirmed)
+            rig.FileDialogs.Answer = "/films/new/my film.srt";
+        rig.Window.Button2Click();
+        EXPECT_EQ(rig.Edit2.Value, confirmed ? "/films/new/my film.srt" : kTypedSubtitle);
+
+        ASSERT_EQ(rig.FileDialogs.Asked.size(), 2u);
+        EXPECT_NE(rig.FileDialogs.Asked[0].Filter.find("*.avi"), std::string::npos);
+        EXPECT_NE(rig.FileDialogs.Asked[1].Filter.find("*.srt"), std::string::npos);
+        EXPECT_EQ(rig.FileDialogs.Owners, (std::vector<void*>{&gOwner, &gOwner}));
+        // Loading plays nothing.
+        EXPECT_TRUE(rig.Launcher.Launches.empty());
+    }
+}
+
+TEST(MainBehaviour, SettingsShowsTheSettingsDialogOnceItIsSet)
+{
+    TMainRig rig;
+    TFakeModalDialog settings;
+    rig.Window.Button4Click();
+    EXPECT_EQ(settings.Shown, 0);
+    rig.Window.SetSettingsDialog(&settings);
+    rig.Window.Button4Click();
+    EXPECT_EQ(settings.Shown, 1);
+}
+
+TEST(MainBehaviour, StartFillsTheFieldsFromTheCommandLineOrTheRecentParameters)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> given;
+        bool played;
+        std::int32_t saveRecent;
+        std::string edit1, edit2, edit4, edit5;
+        bool fullscreen;
+        bool startsNow;
+        bool showsCommandLine;
+    };
+    const Row rows[] = {
+        {"a video given and played already", {"/d/v.avi"}, true, 1, "/d/v.avi", "", "", "", false, false, true},
+        {"a video given, not yet played", {"/d/v.avi"}, false, 1, "/d/v.avi", "", "", "", false, true, true},
+        {"a video and a subtitle given", {"/d/v.avi", "/d/s.srt"}, false, 0, "/d/v.avi", "/d/s.srt", "", "", false,
+         true, true},
+        {"nothing given: the recent parameters", {}, false, 1, "/r/v.avi", "/r/s.srt", "-speed 2", "http://r/u", true,
+         false, false},
+        {"nothing given, saving off: empty fields", {}, false, 0, "", "", "", "", false, false, false},
+        {"nothing given, a hand-edited 2: empty fields", {}, false, 2, "", "", "", "", false, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMainRig rig;
+        rig.State.SaveRecent = row.saveRecent;
+        rig.State.MovieDir = "/srv/movies";
+        TEarlyStart early;
+        early.Given = row.given;
+        early.Played = row.played;
+        early.Recent = {"/r/v.avi", "/r/s.srt", "-speed 2", "http://r/u", 1, 0, 0};
+        early.Messages = {{TMessageOwner::MainWindow, "kadrix", "a warning", TMessageIcon::Warning}};
+        if (row.played)
+            rig.State.CommandLine = MovieArgs("/d/v.avi");
+
+        rig.Window.FormCreate(early);
+        EXPECT_EQ(rig.MessageBoxes.Shown, early.Messages);
+        EXPECT_EQ(rig.OpenDialog1.InitialDir, "/srv/movies");
+        EXPECT_EQ(rig.OpenDialog2.InitialDir, "/srv/movies");
+        EXPECT_EQ(rig.Edit1.Value, row.edit1);
+        EXPECT_EQ(rig.Edit2.Value, row.edit2);
+        EXPECT_EQ(rig.Edit4.Value, row.edit4);
+        EXPECT_EQ(rig.Edit5.Value, row.edit5);
+        EXPECT_EQ(rig.CheckBox1.Value, row.fullscreen);
+        EXPECT_EQ(rig.Launcher.Launches.size(), row.startsNow ? 1u : 0u);
+        EXPECT_EQ(rig.Edit3.Shown,
+                  row.showsCommandLine ? std::vector<std::string>{MovieArgs(row.edit1, row.edit2)}
+                                       : std::vector<std::string>{});
+    }
+}
+
+TEST(MainBehaviour, TheSaveAtExitKeepsTheFieldsAsTheyStand)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kadrix-main-behaviour-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string iniPath = (folder / "kadrix.ini").string();
+    std::ofstream(iniPath).put('\n');
+
+    TMainRig rig;
+    rig.State.IniPath = iniPath;
+    rig.State.IniUsable = true;
+    rig.State.SaveRecent = 1;
+    rig.Edit1.Value = "/m/caf\xE9.avi";
+    rig.Edit2.Value = "/m/s.srt";
+    rig.Edit4.Value = "-speed 2";
+    rig.Edit5.Value = "http://host/s";
+    rig.CheckBox2.Value = true;
+    rig.CheckBox3.Value = true;
+    rig.Window.FormDestroy();
+
+    TAppState read;
+    read.ProgramDir = folder.string();
+    TRecentParameters recent;
+    TFakeMessageBoxes boxes;
+    LoadIniFile(read, recent, boxes);
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(read.IniPath, iniPath);
+    EXPECT_EQ(recent.Video, "/m/caf\xE9.avi");
+    EXPECT_EQ(recent.Subtitle, "/m/s.srt");
+    EXPECT_EQ(recent.Extra, "-speed 2");
+    EXPECT_EQ(recent.Url, "http://host/s");
+    EXPECT_EQ(recent.Fullscreen, 0);
+    EXPECT_EQ(recent.OnTop, 1);
+    EXPECT_EQ(recent.Deinterlace, 1);
+}
+
+} // namespace
