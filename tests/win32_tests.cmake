@@ -30,3 +30,9 @@ add_dependencies(launch_win32_test fake_player_win32)
 kadrix_win32_tests(kadrix_inifile
   ini_file_test
 )
+
+# What the settings dialog, its cache size field and the folder picker do, with no toolkit.
+kadrix_win32_tests(kadrix_settings_behaviour
+  spin_rules_test
+  settings_behaviour_test
+)
