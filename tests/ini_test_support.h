@@ -42,7 +42,8 @@ inline int unsetenv(const char* name)
 }
 #endif
 
-// A folder under /tmp that the probe's user may write to; removed with all it holds.
+// A folder under /tmp (on Windows, the temp folder) that the probe's user may write to; removed
+// with all it holds.
 class TTempDir {
 public:
     TTempDir()
