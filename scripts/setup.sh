@@ -3,7 +3,7 @@
 # any further CMake options.
 
 packages=(
-  g++ cmake make
+  g++ cmake make build-essential
   qt6-base-dev libgl-dev libfontconfig-dev fonts-liberation
   libgtest-dev
   clang libclang-rt-14-dev
