@@ -4,7 +4,7 @@
 # the end. test.sh calls it; it also runs on its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-kadrix_extra_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine)
+kadrix_extra_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb)
 source scripts/setup.sh
 
 build=build-win64
@@ -19,7 +19,17 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # then comes the one server for the whole run.
 wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
-trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1 || true' EXIT
+
+# The window tests draw on a display of their own, which the wine processes find from the start.
+rm -f "$build/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$build/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; kill $xvfb 2>/dev/null || true' EXIT
+until [ -s "$build/display" ]; do
+  kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.05
+done
+export DISPLAY=":$(cat "$build/display")"
 (wineboot -i && wineserver -w) >/dev/null 2>&1 &
 prefix=$!
 
@@ -29,6 +39,9 @@ toolchain=()
 kadrix_build "$build" "${toolchain[@]}" -DKADRIX_WERROR=ON
 
 wait "$prefix"
+# wine does not look in its own fonts folder, and MS Sans Serif would fall back to another face.
+cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 wineserver -p >/dev/null 2>&1
-wine cmd /c exit >/dev/null 2>&1
+# With no window manager, wine waits 2 s for one at every hide unless it manages no window.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
