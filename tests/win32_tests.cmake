@@ -36,3 +36,8 @@ kadrix_win32_tests(kadrix_settings_behaviour
   spin_rules_test
   settings_behaviour_test
 )
+
+# The native main window, driven by window messages; the tests need a display for wine.
+kadrix_win32_tests(kadrix_win32
+  main_window_win32_test
+)

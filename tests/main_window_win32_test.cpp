@@ -1,0 +1,335 @@
+// The native main window under wine: its controls and where they are, the tab order, Enter,
+// dropped files, Play, and bytes that are not ASCII, all driven by window messages.
+#include "FakeControls.h"
+#include "MainWindowCases.h"
+#include "Os.h"
+#include "PlayerArgs.h"
+#include "RecordingLauncher.h"
+#include "Unit1.h"
+#include "Win32Controls.h"
+#include "Win32Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kPlayer = "C:\\player\\mplayer.exe";
+
+struct TRig {
+    TRig() { State.PlayerPath = kPlayer; }
+    TAppState State;
+    TRecordingLauncher Launcher;
+    TFakeFileDialogs FileDialogs;
+    TFakeMessageBoxes MessageBoxes;
+    Tmain Window{State, Launcher, FileDialogs, MessageBoxes};
+};
+
+void Pump(Tmain& window)
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        window.Dispatch(message);
+}
+
+void Type(HWND control, const std::string& text)
+{
+    SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string ClassOf(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string MovieArgs(const std::string& video, const std::string& subtitle = "")
+{
+    std::string args = "-cache 1000 -font \"" + SubtitleFontFile() + "\" -subcp cp1250 ";
+    if (!subtitle.empty())
+        args += "-sub \"" + subtitle + "\" ";
+    return args + "\"" + video + "\"";
+}
+
+// Files dropped as the shell hands them over: a DROPFILES block followed by the ANSI names,
+// each ended by a NUL, and one more NUL at the end.
+void Drop(Tmain& window, const std::vector<std::string>& files)
+{
+    std::string names;
+    for (const std::string& file : files)
+        names += file + '\0';
+    names += '\0';
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
+    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = FALSE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size());
+    GlobalUnlock(block);
+    // The window frees the block with DragFinish.
+    PostMessageA(window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+    Pump(window);
+}
+
+enum { kNoButton = -1 };
+
+struct TControlCase {
+    const char* name;
+    HWND Tmain::*control;
+    const char* className;
+    int buttonType;
+    int left, top, width, height;
+    const char* caption;
+};
+
+// Where each control is in the client area; a label's size is its text's, so it has none here.
+const TControlCase kControlCases[] = {
+    {"Panel2", &Tmain::Panel2, "TPanel", kNoButton, 0, 0, 689, 337, ""},
+    {"GroupBox1", &Tmain::GroupBox1, "Button", BS_GROUPBOX, 8, 4, 673, 193, " Movie "},
+    {"Label1", &Tmain::Label1, "Static", kNoButton, 40, 31, 0, 0, "Video file:"},
+    {"Edit1", &Tmain::Edit1, "Edit", kNoButton, 96, 28, 457, 21, ""},
+    {"Button1", &Tmain::Button1, "Button", BS_PUSHBUTTON, 576, 28, 81, 25, "Load"},
+    {"Label2", &Tmain::Label2, "Static", kNoButton, 32, 67, 0, 0, "Subtitle file:"},
+    {"Edit2", &Tmain::Edit2, "Edit", kNoButton, 96, 64, 457, 21, ""},
+    {"Button2", &Tmain::Button2, "Button", BS_PUSHBUTTON, 576, 64, 81, 25, "Load"},
+    {"Label3", &Tmain::Label3, "Static", kNoButton, 32, 116, 0, 0, "Additional parameters:"},
+    {"Edit4", &Tmain::Edit4, "Edit", kNoButton, 144, 112, 409, 21, ""},
+    {"Button5", &Tmain::Button5, "Button", BS_PUSHBUTTON, 576, 112, 81, 25, "Help"},
+    {"CheckBox1", &Tmain::CheckBox1, "Button", BS_AUTOCHECKBOX, 32, 156, 73, 17, "fullscreen"},
+    {"CheckBox2", &Tmain::CheckBox2, "Button", BS_AUTOCHECKBOX, 112, 156, 89, 17, "always on top"},
+    {"CheckBox3", &Tmain::CheckBox3, "Button", BS_AUTOCHECKBOX, 211, 156, 97, 17, "deinterlace"},
+    {"Panel1", &Tmain::Panel1, "TPanel", kNoButton, 568, 148, 97, 41, ""},
+    {"Button3", &Tmain::Button3, "Button", BS_PUSHBUTTON, 576, 156, 81, 25, "Play"},
+    {"GroupBox2", &Tmain::GroupBox2, "Button", BS_GROUPBOX, 8, 198, 673, 65, " URL "},
+    {"Edit5", &Tmain::Edit5, "Edit", kNoButton, 32, 222, 521, 21, ""},
+    {"Button6", &Tmain::Button6, "Button", BS_PUSHBUTTON, 576, 222, 81, 25, "Play"},
+    {"Edit3", &Tmain::Edit3, "Edit", kNoButton, 32, 288, 521, 21, ""},
+    {"Button4", &Tmain::Button4, "Button", BS_PUSHBUTTON, 576, 288, 81, 25, "Settings"},
+};
+
+TEST(MainWindowWin32, IsAFixedWindowWithTheClientAreaOfTheLayout)
+{
+    TRig rig;
+    const HWND window = rig.Window.Handle();
+    EXPECT_EQ(ClassOf(window), "Tmain");
+    EXPECT_EQ(WindowText(window), "kadrix");
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right - client.left, 689);
+    EXPECT_EQ(client.bottom - client.top, 337);
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+TEST(MainWindowWin32, ControlsAreWhereTheLayoutPutsThem)
+{
+    TRig rig;
+    for (const TControlCase& row : kControlCases) {
+        SCOPED_TRACE(row.name);
+        const HWND control = rig.Window.*row.control;
+        ASSERT_TRUE(IsWindow(control));
+        EXPECT_EQ(GetParent(control), rig.Window.Handle());
+        EXPECT_EQ(ClassOf(control), row.className);
+        EXPECT_EQ(WindowText(control), row.caption);
+        if (row.buttonType != kNoButton) {
+            EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK, row.buttonType);
+        }
+        RECT rect;
+        GetWindowRect(control, &rect);
+        MapWindowPoints(nullptr, rig.Window.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        EXPECT_EQ(rect.left, row.left);
+        EXPECT_EQ(rect.top, row.top);
+        if (row.width) {
+            EXPECT_EQ(rect.right - rect.left, row.width);
+            EXPECT_EQ(rect.bottom - rect.top, row.height);
+        } else {
+            EXPECT_GT(rect.right - rect.left, 0);
+        }
+    }
+}
+
+TEST(MainWindowWin32, EveryControlIsInMSSansSerifOf8Points)
+{
+    TRig rig;
+    HDC dc = GetDC(rig.Window.Handle());
+    for (const TControlCase& row : kControlCases) {
+        SCOPED_TRACE(row.name);
+        const auto font = reinterpret_cast<HFONT>(SendMessageA(rig.Window.*row.control, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        LOGFONTA logFont{};
+        GetObjectA(font, sizeof logFont, &logFont);
+        EXPECT_EQ(logFont.lfHeight, -11);
+        EXPECT_STREQ(logFont.lfFaceName, "MS Sans Serif");
+        // The face the screen really draws with, not a stand-in for a missing one.
+        HGDIOBJ old = SelectObject(dc, font);
+        char face[LF_FACESIZE] = {};
+        GetTextFaceA(dc, sizeof face, face);
+        SelectObject(dc, old);
+        EXPECT_STREQ(face, "MS Sans Serif");
+    }
+    ReleaseDC(rig.Window.Handle(), dc);
+}
+
+TEST(MainWindowWin32, TheCommandLineBoxIsReadOnlyAndTheOthersAreNot)
+{
+    TRig rig;
+    EXPECT_TRUE(GetWindowLongA(rig.Window.Edit3, GWL_STYLE) & ES_READONLY);
+    for (HWND edit : {rig.Window.Edit1, rig.Window.Edit2, rig.Window.Edit4, rig.Window.Edit5})
+        EXPECT_FALSE(GetWindowLongA(edit, GWL_STYLE) & ES_READONLY);
+}
+
+TEST(MainWindowWin32, TabGoesThroughTheControlsInTheirOrder)
+{
+    TRig rig;
+    Tmain& w = rig.Window;
+    const std::vector<HWND> order = {w.Edit1, w.Button1, w.Edit2, w.Button2, w.Edit4, w.Button5, w.CheckBox1,
+                                     w.CheckBox2, w.CheckBox3, w.Button3, w.Edit5, w.Button6, w.Edit3, w.Button4};
+    HWND at = w.Edit1;
+    for (std::size_t i = 1; i <= order.size(); ++i) {
+        SCOPED_TRACE(i);
+        at = GetNextDlgTabItem(w.Handle(), at, FALSE);
+        EXPECT_EQ(at, order[i % order.size()]);
+    }
+}
+
+TEST(MainWindowWin32, EnterPlaysTheMovieOrTheURLByItsBox)
+{
+    const std::string video = "C:\\films\\v.avi";
+    const std::string url = "http://host/stream";
+    for (const TEnterCase& row : kEnterCases) {
+        SCOPED_TRACE(row.name);
+        TRig rig;
+        Type(rig.Window.Edit1, video);
+        Type(rig.Window.Edit5, url);
+        const HWND edits[] = {rig.Window.Edit1, rig.Window.Edit2, rig.Window.Edit4, rig.Window.Edit5};
+        PostMessageA(edits[row.edit], WM_KEYDOWN, row.enter ? VK_RETURN : VK_RIGHT, 1);
+        Pump(rig.Window);
+
+        std::vector<TLaunch> expected;
+        if (row.played == TPlayed::Movie)
+            expected.push_back({kPlayer, MovieArgs(video)});
+        if (row.played == TPlayed::Url)
+            expected.push_back({kPlayer, BuildUrlArgs(url, 1000)});
+        EXPECT_EQ(rig.Launcher.Launches, expected);
+        EXPECT_EQ(WindowText(rig.Window.Edit3), expected.empty() ? "" : expected[0].Parameters);
+    }
+}
+
+TEST(MainWindowWin32, DroppedFilesFillTheFieldsAndPlay)
+{
+    for (const TDropCase& row : kDropCases) {
+        SCOPED_TRACE(row.name);
+        TRig rig;
+        Type(rig.Window.Edit1, kTypedVideo);
+        Type(rig.Window.Edit2, kTypedSubtitle);
+
+        for (const TDroppedFiles& drop : row.drops)
+            Drop(rig.Window, drop);
+
+        EXPECT_EQ(WindowText(rig.Window.Edit1), row.edit1);
+        EXPECT_EQ(WindowText(rig.Window.Edit2), row.edit2);
+        if (row.plays) {
+            const std::string args = MovieArgs(row.edit1, row.edit2);
+            EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kPlayer, args}}));
+            EXPECT_EQ(WindowText(rig.Window.Edit3), args);
+        } else {
+            EXPECT_TRUE(rig.Launcher.Launches.empty());
+            EXPECT_EQ(WindowText(rig.Window.Edit3), "");
+        }
+        EXPECT_EQ(rig.State.SubtitleDropped, row.subtitleDroppedAfter);
+    }
+}
+
+TEST(MainWindowWin32, PlayHandsThePlayerTheFieldsWithTheirBytesUnchanged)
+{
+    TRig rig;
+    const std::string video = "C:\\films\\caf\xE9.avi";
+    Type(rig.Window.Edit1, video);
+    Type(rig.Window.Edit4, "-speed 2");
+    SendMessageA(rig.Window.CheckBox1, BM_CLICK, 0, 0);
+    SendMessageA(rig.Window.CheckBox3, BM_CLICK, 0, 0);
+    SendMessageA(rig.Window.Button3, BM_CLICK, 0, 0);
+
+    const std::string args = "-fs -vf pp=lb -cache 1000 -speed 2 -font \"" + SubtitleFontFile() +
+        "\" -subcp cp1250 \"C:\\films\\caf\xE9.avi\"";
+    EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kPlayer, args}}));
+    EXPECT_EQ(WindowText(rig.Window.Edit1), video);
+    EXPECT_EQ(WindowText(rig.Window.Edit3), args);
+}
+
+TEST(MainWindowWin32, TheURLButtonPlaysTheURL)
+{
+    TRig rig;
+    Type(rig.Window.Edit5, "mms://host/caf\xE9");
+    SendMessageA(rig.Window.Button6, BM_CLICK, 0, 0);
+    EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kPlayer, "-cache 1000 mms://host/caf\xE9"}}));
+}
+
+TEST(MainWindowWin32, EditBoxesHoldTextOfAnyLength)
+{
+    TRig rig;
+    const std::string longText = "C:\\" + std::string(70000, 'l') + ".avi";
+    for (HWND edit : {rig.Window.Edit1, rig.Window.Edit2, rig.Window.Edit4, rig.Window.Edit5}) {
+        SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(longText.c_str()));
+        EXPECT_EQ(WindowText(edit), longText);
+    }
+}
+
+TEST(MainWindowWin32, LoadShowsTheFileDialogOverTheWindowAndTakesItsChoice)
+{
+    TRig rig;
+    rig.FileDialogs.Answer = "C:\\films\\caf\xE9.avi";
+    SendMessageA(rig.Window.Button1, BM_CLICK, 0, 0);
+    ASSERT_EQ(rig.FileDialogs.Owners.size(), 1u);
+    EXPECT_EQ(rig.FileDialogs.Owners[0], static_cast<void*>(rig.Window.Handle()));
+    EXPECT_EQ(WindowText(rig.Window.Edit1), "C:\\films\\caf\xE9.avi");
+    rig.FileDialogs.Answer = "C:\\films\\caf\xE9.srt";
+    SendMessageA(rig.Window.Button2, BM_CLICK, 0, 0);
+    EXPECT_EQ(WindowText(rig.Window.Edit2), "C:\\films\\caf\xE9.srt");
+}
+
+TEST(FileDialogWin32, TheFilterIsNulSeparated)
+{
+    const std::string filter = Win32Filter("video|*.avi;*.mkv|all files (*.*)|*.*");
+    EXPECT_EQ(filter, std::string("video\0*.avi;*.mkv\0all files (*.*)\0*.*\0", 38));
+    // With the string's own terminator the list ends in two NULs.
+    EXPECT_EQ(filter.c_str()[filter.size()], '\0');
+}
+
+TEST(FileDialogWin32, TheDialogStartsInTheFolderOfAFile)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "kadrix-dialog-" + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string file = folder + "\\film.avi";
+    CloseHandle(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+
+    struct TCase {
+        std::string initialDir;
+        std::string start;
+    };
+    const TCase cases[] = {
+        {"", ""},
+        {folder, folder},
+        {file, folder},
+        {folder + "\\gone.avi", folder},
+        {folder + "\\gone\\film.avi", ""},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.initialDir);
+        EXPECT_EQ(Win32InitialDir(row.initialDir), row.start);
+    }
+    DeleteFileA(file.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+#include "Unit1.h"
+
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kWindowClass[] = "Tmain";
+const char kPanelClass[] = "TPanel";
+const int kClientWidth = 689;
+const int kClientHeight = 337;
+const DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+// Control ids: none is IDOK or IDCANCEL, as the window has no default or cancel button.
+enum : int {
+    kButton1 = 101, kButton2, kButton3, kButton4, kButton5, kButton6,
+    kEdit1 = 201, kEdit2, kEdit3, kEdit4, kEdit5,
+    kOther = 300,
+};
+
+// The panels' bevels, by the panel's id.
+const int kPanel1 = 301;
+const int kPanel2 = 302;
+
+LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(panel, &paint);
+        RECT rect;
+        GetClientRect(panel, &rect);
+        FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+        const UINT edge = GetDlgCtrlID(panel) == kPanel2 ? BDR_SUNKENOUTER | BDR_RAISEDINNER : BDR_RAISEDOUTER;
+        DrawEdge(dc, &rect, edge, BF_RECT);
+        EndPaint(panel, &paint);
+        return 0;
+    }
+    // A panel keeps the window's font, as every control does.
+    if (message == WM_SETFONT) {
+        SetWindowLongPtrA(panel, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
+        return 0;
+    }
+    if (message == WM_GETFONT)
+        return GetWindowLongPtrA(panel, GWLP_USERDATA);
+    return DefWindowProcA(panel, message, wParam, lParam);
+}
+
+void RegisterClasses(HINSTANCE instance)
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSA window{};
+    window.lpfnWndProc = DefWindowProcA;
+    window.hInstance = instance;
+    window.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    window.hIcon = LoadIconA(instance, "MAINICON");
+    if (!window.hIcon)
+        window.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window.lpszClassName = kWindowClass;
+    RegisterClassA(&window);
+
+    WNDCLASSA panel{};
+    panel.lpfnWndProc = PanelProc;
+    panel.hInstance = instance;
+    panel.hCursor = window.hCursor;
+    panel.lpszClassName = kPanelClass;
+    RegisterClassA(&panel);
+    registered = true;
+}
+
+} // namespace
+
+Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes)
+{
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    RegisterClasses(instance);
+
+    // 8 points of MS Sans Serif at the screen's resolution.
+    HDC screen = GetDC(nullptr);
+    const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    Font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    Window = CreateWindowExA(0, kWindowClass, "kadrix", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
+                             nullptr);
+    SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Tmain::WindowProc));
+    CreateControls();
+    DragAcceptFiles(Window, TRUE);
+
+    Edit1Box.Handle = Edit1;
+    Edit2Box.Handle = Edit2;
+    Edit4Box.Handle = Edit4;
+    Edit5Box.Handle = Edit5;
+    CheckBox1Box.Handle = CheckBox1;
+    CheckBox2Box.Handle = CheckBox2;
+    CheckBox3Box.Handle = CheckBox3;
+    Edit3Box.Handle = Edit3;
+    Main.emplace(state, launcher, fileDialogs, messageBoxes,
+                 TMainControls{Edit1Box, Edit2Box, Edit4Box, Edit5Box, CheckBox1Box, CheckBox2Box, CheckBox3Box,
+                               Edit3Box, OpenDialog1, OpenDialog2},
+                 TWindowOwner(Window));
+}
+
+Tmain::~Tmain()
+{
+    if (IsWindow(Window)) {
+        SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
+        DestroyWindow(Window);
+    }
+    DeleteObject(Font);
+}
+
+void Tmain::CreateControls()
+{
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    // Made in tab order, since the first made is the first in the Z order; the labels, group
+    // boxes and panels come last, under the controls drawn on them.
+    auto make = [&](const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y, int w,
+                    int h) {
+        HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, x, y, w,
+                                       h, Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                                       nullptr);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
+        return control;
+    };
+    auto edit = [&](int id, int x, int y, int w, DWORD extra) {
+        HWND control = make("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | extra, WS_EX_CLIENTEDGE, id, x, y, w, 21);
+        // Any length, as a path or the player's command line may be long.
+        SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+        return control;
+    };
+    auto button = [&](int id, const char* text, int x, int y) {
+        return make("BUTTON", text, WS_TABSTOP | BS_PUSHBUTTON, 0, id, x, y, 81, 25);
+    };
+    auto check = [&](const char* text, int x, int y, int w) {
+        return make("BUTTON", text, WS_TABSTOP | BS_AUTOCHECKBOX, 0, kOther, x, y, w, 17);
+    };
+    HDC dc = GetDC(Window);
+    HGDIOBJ old = SelectObject(dc, Font);
+    // A label is as large as its text.
+    auto label = [&](const char* text, int x, int y) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, text, static_cast<int>(std::char_traits<char>::length(text)), &size);
+        return make("STATIC", text, SS_LEFT | SS_NOPREFIX, 0, kOther, x, y, size.cx, size.cy);
+    };
+
+    // GroupBox1 is at 8,4, GroupBox2 at 8,198 and Panel1 at 568,148 in the client area.
+    Edit1 = edit(kEdit1, 96, 28, 457, 0);
+    Button1 = button(kButton1, "Load", 576, 28);
+    Edit2 = edit(kEdit2, 96, 64, 457, 0);
+    Button2 = button(kButton2, "Load", 576, 64);
+    Edit4 = edit(kEdit4, 144, 112, 409, 0);
+    Button5 = button(kButton5, "Help", 576, 112);
+    CheckBox1 = check("fullscreen", 32, 156, 73);
+    CheckBox2 = check("always on top", 112, 156, 89);
+    CheckBox3 = check("deinterlace", 211, 156, 97);
+    Button3 = button(kButton3, "Play", 576, 156);
+    Edit5 = edit(kEdit5, 32, 222, 521, 0);
+    Button6 = button(kButton6, "Play", 576, 222);
+    Edit3 = edit(kEdit3, 32, 288, 521, ES_READONLY);
+    Button4 = button(kButton4, "Settings", 576, 288);
+    Label1 = label("Video file:", 40, 31);
+    Label2 = label("Subtitle file:", 32, 67);
+    Label3 = label("Additional parameters:", 32, 116);
+    SelectObject(dc, old);
+    ReleaseDC(Window, dc);
+
+    Panel1 = make(kPanelClass, "", 0, 0, kPanel1, 568, 148, 97, 41);
+    GroupBox1 = make("BUTTON", " Movie ", BS_GROUPBOX, 0, kOther, 8, 4, 673, 193);
+    GroupBox2 = make("BUTTON", " URL ", BS_GROUPBOX, 0, kOther, 8, 198, 673, 65);
+    Panel2 = make(kPanelClass, "", 0, 0, kPanel2, 0, 0, kClientWidth, kClientHeight);
+
+    for (HWND box : {Edit1, Edit2, Edit4, Edit5}) {
+        const LONG_PTR original = GetWindowLongPtrA(box, GWLP_WNDPROC);
+        SetWindowLongPtrA(box, GWLP_USERDATA, original);
+        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Tmain::EditProc));
+    }
+}
+
+void Tmain::Dispatch(MSG& message)
+{
+    if (IsDialogMessageA(Window, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+LRESULT CALLBACK Tmain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<Tmain*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!self || !self->Main)
+        return DefWindowProcA(window, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
+}
+
+LRESULT Tmain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            switch (LOWORD(wParam)) {
+            case kButton1: Main->Button1Click(); return 0;
+            case kButton2: Main->Button2Click(); return 0;
+            case kButton3: Main->Button3Click(); return 0;
+            // The settings dialog is set on the behaviour once there is one.
+            case kButton4: Main->Button4Click(); return 0;
+            case kButton5: Main->Button5Click(); return 0;
+            case kButton6: Main->Button6Click(); return 0;
+            }
+        }
+        break;
+    case WM_DROPFILES:
+        DropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_CLOSE:
+        Main->FormDestroy();
+        DestroyWindow(Window);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(Window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Tmain::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(edit, GWLP_USERDATA));
+    // Enter reaches the box past the Tab handling of the message loop.
+    if (message == WM_GETDLGCODE && wParam == VK_RETURN)
+        return CallWindowProcA(original, edit, message, wParam, lParam) | DLGC_WANTMESSAGE;
+    if (message == WM_KEYDOWN) {
+        auto* self = reinterpret_cast<Tmain*>(GetWindowLongPtrA(GetParent(edit), GWLP_USERDATA));
+        if (self && self->Main) {
+            const int id = GetDlgCtrlID(edit);
+            const TMainEdit which = id == kEdit1 ? TMainEdit::Edit1
+                : id == kEdit2                   ? TMainEdit::Edit2
+                : id == kEdit4                   ? TMainEdit::Edit4
+                                                 : TMainEdit::Edit5;
+            self->Main->EditKeyDown(which, wParam == VK_RETURN ? TKey::Enter : TKey::Other);
+        }
+    }
+    return CallWindowProcA(original, edit, message, wParam, lParam);
+}
+
+void Tmain::DropFiles(HDROP drop)
+{
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        std::string name(length + 1, '\0');
+        DragQueryFileA(drop, i, name.data(), length + 1);
+        name.resize(length);
+        files.push_back(name);
+    }
+    DragFinish(drop);
+    Main->HandleDroppedFiles(files);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The main window of the Windows build: native controls over the plain behaviour of
+// ui/MainWindow.h. Every control is a direct child of the window, at its place in the client
+// area; the group boxes and panels are drawn under the controls they hold.
+#include "MainWindow.h"
+#include "Win32Controls.h"
+
+#include <windows.h>
+
+#include <optional>
+
+class Tmain {
+public:
+    Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes);
+    ~Tmain();
+    Tmain(const Tmain&) = delete;
+    Tmain& operator=(const Tmain&) = delete;
+
+    HWND Handle() const { return Window; }
+    TMainWindow& Behaviour() { return *Main; }
+
+    // One message of the loop, with Tab between the controls.
+    void Dispatch(MSG& message);
+
+    HWND Panel2 = nullptr, GroupBox1 = nullptr, GroupBox2 = nullptr, Panel1 = nullptr;
+    HWND Label1 = nullptr, Label2 = nullptr, Label3 = nullptr;
+    HWND Edit1 = nullptr, Edit2 = nullptr, Edit3 = nullptr, Edit4 = nullptr, Edit5 = nullptr;
+    HWND Button1 = nullptr, Button2 = nullptr, Button3 = nullptr, Button4 = nullptr, Button5 = nullptr,
+         Button6 = nullptr;
+    HWND CheckBox1 = nullptr, CheckBox2 = nullptr, CheckBox3 = nullptr;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void DropFiles(HDROP drop);
+
+    HWND Window = nullptr;
+    HFONT Font = nullptr;
+    TWin32EditBox Edit1Box, Edit2Box, Edit4Box, Edit5Box;
+    TWin32CheckBox CheckBox1Box, CheckBox2Box, CheckBox3Box;
+    TWin32CommandLineBox Edit3Box;
+    TOpenDialog OpenDialog1, OpenDialog2;
+    std::optional<TMainWindow> Main;
+};
