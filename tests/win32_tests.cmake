@@ -41,3 +41,10 @@ kadrix_win32_tests(kadrix_settings_behaviour
 kadrix_win32_tests(kadrix_win32
   main_window_win32_test
 )
+
+# kadrix.exe as a whole, started as a user starts it.
+kadrix_win32_tests(kadrix_core
+  program_win32_test
+)
+target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:kadrix>")
+add_dependencies(program_win32_test kadrix)

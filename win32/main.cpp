@@ -1,0 +1,33 @@
+// kadrix.exe: start-up, then the main window and its message loop.
+#include "Launcher.h"
+#include "Os.h"
+#include "Startup.h"
+#include "Unit1.h"
+#include "Win32Dialogs.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
+{
+    // The arguments as the ANSI code page's bytes, split the way the C runtime splits them.
+    const std::vector<std::string> arguments(__argv + 1, __argv + __argc);
+    TAppState state;
+    TOsLauncher launcher;
+    const TEarlyStart start = StartBeforeWindows(state, ExecutablePath(), arguments, launcher, true);
+
+    TWin32MessageBoxes messageBoxes;
+    TWin32FileDialogs fileDialogs;
+    Tmain main(state, launcher, fileDialogs, messageBoxes);
+    messageBoxes.MainWindow = main.Handle();
+    ShowWindow(main.Handle(), show);
+    main.Behaviour().FormCreate(start);
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        main.Dispatch(message);
+    return 0;
+}
