@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -330,6 +331,74 @@ TEST(FileDialogWin32, TheDialogStartsInTheFolderOfAFile)
     }
     DeleteFileA(file.c_str());
     RemoveDirectoryA(folder.c_str());
+}
+
+// What a message box showed, read from another thread while it is up, which then answers it.
+struct TShownBox {
+    HWND Owner = nullptr;
+    std::string Caption;
+    std::string Text;
+    bool Icon = false;
+};
+
+TShownBox ShowAndRead(TWin32MessageBoxes& boxes, const TMessage& message)
+{
+    TShownBox shown;
+    const DWORD thread = GetCurrentThreadId();
+    std::thread reader([&] {
+        for (int tries = 0; tries < 200; ++tries) {
+            HWND box = nullptr;
+            EnumThreadWindows(
+                thread,
+                [](HWND window, LPARAM found) {
+                    char name[16] = {};
+                    GetClassNameA(window, name, sizeof name);
+                    if (std::string(name) != "#32770")
+                        return TRUE;
+                    *reinterpret_cast<HWND*>(found) = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&box));
+            if (box) {
+                shown.Owner = GetWindow(box, GW_OWNER);
+                shown.Caption = WindowText(box);
+                // The box's text and icon are its static controls with these ids.
+                shown.Text = WindowText(GetDlgItem(box, 0xFFFF));
+                const HWND icon = GetDlgItem(box, 1088);
+                shown.Icon = icon && IsWindowVisible(icon) && SendMessageA(icon, STM_GETICON, 0, 0);
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            Sleep(25);
+        }
+    });
+    boxes.Show(message);
+    reader.join();
+    return shown;
+}
+
+TEST(MessageBoxWin32, ShowsTheCaptionTextIconAndOwnerItIsGiven)
+{
+    TRig rig;
+    TWin32MessageBoxes boxes;
+    boxes.MainWindow = rig.Window.Handle();
+    struct TCase {
+        TMessage message;
+        HWND owner;
+        bool icon;
+    };
+    const TCase cases[] = {
+        {{TMessageOwner::MainWindow, "kadrix", "caf\xE9 is gone", TMessageIcon::Warning}, rig.Window.Handle(), true},
+        {{TMessageOwner::None, "Settings", "No player", TMessageIcon::None}, nullptr, false},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.message.Text);
+        const TShownBox shown = ShowAndRead(boxes, row.message);
+        EXPECT_EQ(shown.Owner, row.owner);
+        EXPECT_EQ(shown.Caption, row.message.Caption);
+        EXPECT_EQ(shown.Text, row.message.Text);
+        EXPECT_EQ(shown.Icon, row.icon);
+    }
 }
 
 } // namespace
