@@ -201,6 +201,25 @@ TEST(MainWindowWin32, TabGoesThroughTheControlsInTheirOrder)
     }
 }
 
+TEST(MainWindowWin32, TheFocusStartsInTheVideoBoxAndComesBackWhereItWas)
+{
+    TRig rig;
+    ShowWindow(rig.Window.Handle(), SW_SHOW);
+    Pump(rig.Window);
+    EXPECT_EQ(GetFocus(), rig.Window.Edit1);
+
+    SetFocus(rig.Window.Edit5);
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    SetActiveWindow(other);
+    Pump(rig.Window);
+    EXPECT_NE(GetFocus(), rig.Window.Edit5);
+    SetActiveWindow(rig.Window.Handle());
+    Pump(rig.Window);
+    EXPECT_EQ(GetFocus(), rig.Window.Edit5);
+    DestroyWindow(other);
+}
+
 TEST(MainWindowWin32, EnterPlaysTheMovieOrTheURLByItsBox)
 {
     const std::string video = "C:\\films\\v.avi";

@@ -218,6 +218,17 @@ LRESULT Tmain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         break;
+    // The control that had the focus gets it back when the window is active again; at first
+    // that is the first in the tab order.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && GetParent(focus) == Window)
+                Focused = focus;
+        } else {
+            SetFocus(Focused ? Focused : Edit1);
+        }
+        return 0;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;

@@ -39,6 +39,7 @@ private:
 
     HWND Window = nullptr;
     HFONT Font = nullptr;
+    HWND Focused = nullptr;
     TWin32EditBox Edit1Box, Edit2Box, Edit4Box, Edit5Box;
     TWin32CheckBox CheckBox1Box, CheckBox2Box, CheckBox3Box;
     TWin32CommandLineBox Edit3Box;
