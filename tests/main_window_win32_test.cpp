@@ -201,6 +201,32 @@ TEST(MainWindowWin32, TabGoesThroughTheControlsInTheirOrder)
     }
 }
 
+// What is painted, read back from the screen: inside the group boxes, beside the check boxes and
+// under the captions the window shows its face colour, not the black of nothing painted.
+TEST(MainWindowWin32, EmptyPlacesShowTheFaceColour)
+{
+    TRig rig;
+    ShowWindow(rig.Window.Handle(), SW_SHOW);
+    UpdateWindow(rig.Window.Handle());
+    Pump(rig.Window);
+    const struct {
+        const char* name;
+        POINT at; // in the client area
+    } places[] = {
+        {"inside Movie, right of the check boxes", {420, 170}},
+        {"inside URL, below its box", {300, 250}},
+        {"outside the groups, left of the command line", {12, 300}},
+        {"in the fullscreen box, right of its caption", {100, 160}},
+        {"before the video caption", {34, 31}},
+    };
+    HDC dc = GetDC(rig.Window.Handle());
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        EXPECT_EQ(GetPixel(dc, place.at.x, place.at.y), GetSysColor(COLOR_BTNFACE));
+    }
+    ReleaseDC(rig.Window.Handle(), dc);
+}
+
 TEST(MainWindowWin32, TheFocusStartsInTheVideoBoxAndComesBackWhereItWas)
 {
     TRig rig;

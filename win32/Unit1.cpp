@@ -47,6 +47,20 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcA(panel, message, wParam, lParam);
 }
 
+// A group box draws its frame and caption but leaves its inside to whatever lies beneath; here
+// that is a sibling it clips, so it fills its inside with the face colour itself.
+LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto original = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(box, GWLP_USERDATA));
+    if (message == WM_ERASEBKGND) {
+        RECT rect;
+        GetClientRect(box, &rect);
+        FillRect(reinterpret_cast<HDC>(wParam), &rect, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    return CallWindowProcA(original, box, message, wParam, lParam);
+}
+
 void RegisterClasses(HINSTANCE instance)
 {
     static bool registered = false;
@@ -179,6 +193,10 @@ void Tmain::CreateControls()
     GroupBox2 = make("BUTTON", " URL ", BS_GROUPBOX, 0, kOther, 8, 198, 673, 65);
     Panel2 = make(kPanelClass, "", 0, 0, kPanel2, 0, 0, kClientWidth, kClientHeight);
 
+    for (HWND box : {GroupBox1, GroupBox2}) {
+        SetWindowLongPtrA(box, GWLP_USERDATA, GetWindowLongPtrA(box, GWLP_WNDPROC));
+        SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GroupBoxProc));
+    }
     for (HWND box : {Edit1, Edit2, Edit4, Edit5}) {
         const LONG_PTR original = GetWindowLongPtrA(box, GWLP_WNDPROC);
         SetWindowLongPtrA(box, GWLP_USERDATA, original);
@@ -232,6 +250,11 @@ LRESULT Tmain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
+    // Labels, check boxes, group box captions and the read-only box on the face colour.
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_CLOSE:
         Main->FormDestroy();
         DestroyWindow(Window);
