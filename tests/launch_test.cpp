@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -41,6 +42,27 @@ protected:
         fs::current_path(previous);
         fs::remove_all(dir);
     }
+
+    // Puts an xdg-open first on PATH, for this test only, that records its arguments, each
+    // ended by a NUL, in the file it returns.
+    fs::path FakeOpenerOnPath()
+    {
+        const fs::path bin = dir / "bin", opened = dir / "opened";
+        fs::create_directories(bin);
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << opened.string() << "\"\n";
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        path.emplace(std::getenv("PATH") ? std::getenv("PATH") : "");
+        setenv("PATH", (bin.string() + ":" + path->Value).c_str(), 1);
+        return opened;
+    }
+
+    // What PATH was before a test changed it; put back when the test ends.
+    struct TSavedPath {
+        explicit TSavedPath(std::string value) : Value(std::move(value)) {}
+        ~TSavedPath() { setenv("PATH", Value.c_str(), 1); }
+        std::string Value;
+    };
+    std::optional<TSavedPath> path;
 
     // Children of this process that have ended but were never reaped.
     static int Zombies()
@@ -193,12 +215,7 @@ TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
 // neither (on FAT and NTFS every file has it).
 TEST_F(LaunchTest, ProgramsStartAndDocumentsOpenWhateverTheirExecuteBit)
 {
-    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const fs::path bin = dir / "bin", opened = dir / "opened";
-    fs::create_directories(bin);
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << opened.string() << "\"\n";
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    const fs::path opened = FakeOpenerOnPath();
 
     const fs::path manual = dir / "man_page.html";
     std::ofstream(manual) << "#!/bin/sh\ntouch " << (dir / "manual-ran").string() << "\n";
@@ -216,23 +233,16 @@ TEST_F(LaunchTest, ProgramsStartAndDocumentsOpenWhateverTheirExecuteBit)
     std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(fs::exists(opened));
     EXPECT_FALSE(fs::exists(dir / "manual-ran"));
-    setenv("PATH", savedPath.c_str(), 1);
 }
 
 // A link goes to the desktop's opener as one argument, never through a shell.
 TEST_F(LaunchTest, LinksOpenWithTheDesktopsOpener)
 {
-    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    const fs::path bin = dir / "bin", opened = dir / "opened";
-    fs::create_directories(bin);
-    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << opened.string() << "\"\n";
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    const fs::path opened = FakeOpenerOnPath();
 
     TOsLauncher().OpenLink("man:mplayer");
     ASSERT_TRUE(WaitForFile(opened)) << "the opener was not asked";
     EXPECT_EQ(RecordedArgv(opened), std::vector<std::string>{"man:mplayer"});
-    setenv("PATH", savedPath.c_str(), 1);
 }
 
 // Whether the desktop can show a link is what xdg-mime names for its scheme.

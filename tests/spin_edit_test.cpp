@@ -1,5 +1,6 @@
 // The cache-size spin edit: reading, setting, stepping, key filter and focus-out.
 #include "SpinEdit.h"
+#include "SpinRuleCases.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,10 +17,9 @@
 
 namespace {
 
-constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
-// A spin edit as the settings dialog has it, beside a second field to move the focus to.
+// A spin edit as the settings dialog has it; its rows are the ones the plain rules are checked
+// against, here through the real field, beside a second field to move the focus to.
 class SpinEditTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,64 +73,30 @@ TEST_F(SpinEditTest, ReadsTextUnclampedAndAnythingElseAsTheMinimum)
 
 TEST_F(SpinEditTest, SettingClampsAndShowsPlainDecimal)
 {
-    const struct {
-        const char* name;
-        std::int32_t value;
-        const char* text;
-    } rows[] = {
-        {"inside", 1000, "1000"},
-        {"minimum", 100, "100"},
-        {"maximum", 20000, "20000"},
-        {"just below", 99, "100"},
-        {"just above", 20001, "20000"},
-        {"far above", 50000, "20000"},
-        {"negative", -5, "100"},
-        {"smallest 32-bit", Int32Min, "100"},
-        {"largest 32-bit", Int32Max, "20000"},
-    };
-    for (const auto& row : rows) {
+    for (const TSpinShowCase& row : kSpinShowCases) {
         SCOPED_TRACE(row.name);
         spin->Edit()->setText(QStringLiteral("$3E8"));
         spin->SetValue(row.value);
-        EXPECT_EQ(spin->Text(), QString::fromLatin1(row.text));
+        EXPECT_EQ(spin->Text(), QString::fromStdString(row.text));
     }
 }
 
 TEST_F(SpinEditTest, ArrowsStepByOneHundredAndClamp)
 {
     ShowAndFocusSpin();
-    const struct {
-        const char* name;
-        const char* text;
-        bool up;
-        const char* after;
-    } rows[] = {
-        {"up inside", "1000", true, "1100"},
-        {"down inside", "1000", false, "900"},
-        {"up onto the maximum", "19950", true, "20000"},
-        {"up at the maximum", "20000", true, "20000"},
-        {"down onto the minimum", "150", false, "100"},
-        {"down at the minimum", "100", false, "100"},
-        {"down from far above", "50000", false, "20000"},
-        {"up from below", "5", true, "105"},
-        {"up from no number", "abc", true, "200"},
-        {"up from hexadecimal", "$3E8", true, "1100"},
-        {"up from the largest 32-bit", "2147483647", true, "20000"},
-        {"down from the smallest 32-bit", "-2147483648", false, "100"},
-    };
-    for (const auto& row : rows) {
+    for (const TSpinStepCase& row : kSpinStepCases) {
         SCOPED_TRACE(row.name);
         {
             SCOPED_TRACE("arrow key");
-            spin->Edit()->setText(QString::fromLatin1(row.text));
+            spin->Edit()->setText(QString::fromStdString(row.text));
             QTest::keyClick(spin->Edit(), row.up ? Qt::Key_Up : Qt::Key_Down);
-            EXPECT_EQ(spin->Text(), QString::fromLatin1(row.after));
+            EXPECT_EQ(spin->Text(), QString::fromStdString(row.after));
         }
         {
             SCOPED_TRACE("arrow button");
-            spin->Edit()->setText(QString::fromLatin1(row.text));
+            spin->Edit()->setText(QString::fromStdString(row.text));
             QTest::mouseClick(row.up ? spin->UpButton() : spin->DownButton(), Qt::LeftButton);
-            EXPECT_EQ(spin->Text(), QString::fromLatin1(row.after));
+            EXPECT_EQ(spin->Text(), QString::fromStdString(row.after));
         }
     }
 }
@@ -185,29 +151,14 @@ TEST_F(SpinEditTest, PastedTextIsNotFiltered)
 TEST_F(SpinEditTest, LeavingTheFieldBringsANumberIntoRangeAndLeavesOtherText)
 {
     ShowAndFocusSpin();
-    const struct {
-        const char* name;
-        const char* text;
-        const char* after;
-    } rows[] = {
-        {"below", "50", "100"},
-        {"above", "50000", "20000"},
-        {"negative", "-5", "100"},
-        {"hexadecimal above", "0x4E21", "20000"},
-        {"inside, as typed", " 700", " 700"},
-        {"hexadecimal inside, as typed", "$3E8", "$3E8"},
-        {"no number", "abc", "abc"},
-        {"empty", "", ""},
-        {"beyond 32 bits is no number", "99999999999", "99999999999"},
-    };
-    for (const auto& row : rows) {
+    for (const TSpinFocusOutCase& row : kSpinFocusOutCases) {
         SCOPED_TRACE(row.name);
         spin->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(spin->Edit()->hasFocus());
-        spin->Edit()->setText(QString::fromLatin1(row.text));
+        spin->Edit()->setText(QString::fromStdString(row.text));
         QTest::keyClick(spin->Edit(), Qt::Key_Tab);
         ASSERT_TRUE(other->hasFocus());
-        EXPECT_EQ(spin->Text(), QString::fromLatin1(row.after));
+        EXPECT_EQ(spin->Text(), QString::fromStdString(row.after));
     }
 }
 
