@@ -1,4 +1,5 @@
 #include "Unit1.h"
+#include "Win32Modal.h"
 
 #include <shellapi.h>
 
@@ -93,12 +94,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     RegisterClasses(instance);
 
-    // 8 points of MS Sans Serif at the screen's resolution.
-    HDC screen = GetDC(nullptr);
-    const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    Font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    Font = DialogFont();
 
     RECT frame{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
@@ -130,7 +126,6 @@ Tmain::~Tmain()
         SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
         DestroyWindow(Window);
     }
-    DeleteObject(Font);
 }
 
 void Tmain::CreateControls()
