@@ -227,17 +227,30 @@ void TShellTree::Rename(HTREEITEM item, const std::string& name)
     if (lstrcmpiA(name.c_str(), old) != 0 && GetFileAttributesA(to) != INVALID_FILE_ATTRIBUTES)
         return;
 
-    const TFolder folder = FolderOf(parent);
-    TNode& node = NodeOf(item);
-    std::wstring wide = Wide(name);
+    // Renamed by the folder on disk it is in, as the desktop's own folder object may refuse to
+    // (wine's does); the new item id is the same there and in the tree's folder above.
+    const HWND owner = GetParent(Tree);
+    std::wstring wideIn = Wide(in), wideOld = Wide(old), wideName = Wide(name);
+    ITEMIDLIST* list = nullptr;
+    ITEMIDLIST* id = nullptr;
     ITEMIDLIST* renamed = nullptr;
-    if (!folder
-        || FAILED(folder->SetNameOf(GetParent(Tree), node.Id.get(), wide.c_str(), SHGDN_INFOLDER, &renamed)))
+    TFolder disk;
+    if (FAILED(Desktop->ParseDisplayName(owner, nullptr, wideIn.data(), nullptr, &list, nullptr)))
+        return;
+    const TIdList inList(list);
+    if (FAILED(Desktop->BindToObject(inList.get(), nullptr, IID_PPV_ARGS(disk.GetAddressOf())))
+        || FAILED(disk->ParseDisplayName(owner, nullptr, wideOld.data(), nullptr, &id, nullptr)))
+        return;
+    const TIdList oldId(id);
+    if (FAILED(disk->SetNameOf(owner, oldId.get(), wideName.c_str(), SHGDN_INFOLDER, &renamed)))
         return;
     if (!renamed)
-        folder->ParseDisplayName(GetParent(Tree), nullptr, wide.data(), nullptr, &renamed, nullptr);
+        disk->ParseDisplayName(owner, nullptr, wideName.data(), nullptr, &renamed, nullptr);
     if (renamed)
-        node.Id.reset(renamed);
+        NodeOf(item).Id.reset(renamed);
+    const TFolder folder = FolderOf(parent);
+    if (!folder)
+        return;
     Relabel(item, *folder.Get(), parentList.get());
     Sort(parent, *folder.Get());
 }
