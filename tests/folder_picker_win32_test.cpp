@@ -381,12 +381,14 @@ TEST_F(FolderPickerWin32, TheDesktopAloneIsOnTopExpandedAndSelected)
 
 TEST_F(FolderPickerWin32, TheDesktopShowsItsVisibleFoldersInTheShellsOrder)
 {
-    // Made out of order, and with cases that sort otherwise byte by byte.
+    // Made out of order, with cases that sort otherwise byte by byte, and an underscore, which
+    // the shell sorts before the letters but the disk's own listing under wine puts last.
     Make("Zebra");
     Make("b");
+    Make("_extras");
     Make("apple");
     MakePicker();
-    EXPECT_EQ(DesktopFolderNames(), "apple,b,Movies,Music,Zebra");
+    EXPECT_EQ(DesktopFolderNames(), "_extras,apple,b,Movies,Music,Zebra");
     for (const char* absent : {".hidden", "notes.txt"}) {
         SCOPED_TRACE(absent);
         EXPECT_EQ(Child(Top(), absent), nullptr);

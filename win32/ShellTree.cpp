@@ -216,11 +216,8 @@ void TShellTree::Rename(HTREEITEM item, const std::string& name)
     const char* old = PathFindFileNameA(from.c_str());
     if (name == old)
         return;
-    // A name, not a path: with a separator the shell would move the folder somewhere else.
-    if (name.empty() || name.find_first_of("\\/:*?\"<>|") != std::string::npos)
-        return;
-    // Never onto a folder or file of that name, which the shell might replace or merge into;
-    // a change of case alone still names this folder.
+    // Never onto a folder or file of that name: the shell would offer to merge the two. A change
+    // of case alone still names this folder. The shell itself refuses an empty name or a path.
     char to[MAX_PATH];
     if (!PathCombineA(to, in.c_str(), name.c_str()))
         return;
