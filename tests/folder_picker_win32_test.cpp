@@ -99,6 +99,22 @@ void Press(HWND control, WPARAM key)
     PostMessageA(control, WM_KEYUP, key, 0xC0000000);
 }
 
+// Keys as the keyboard gives them, to whatever has the focus.
+void Type(const std::vector<WORD>& keys)
+{
+    std::vector<INPUT> input;
+    for (const WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        INPUT up = down;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(down);
+        input.push_back(up);
+    }
+    SendInput(static_cast<UINT>(input.size()), input.data(), sizeof(INPUT));
+}
+
 // A click as the mouse gives it, at a point of the client area of window.
 void Click(HWND window, POINT at, bool right)
 {
@@ -257,8 +273,9 @@ protected:
         return {(label.left + label.right) / 2, (label.top + label.bottom) / 2};
     }
 
-    // Edits a name in place as the user does: F2, the new name typed, Enter.
-    std::vector<std::function<void()>> RenameSteps(const std::function<HTREEITEM()>& item, const std::string& name)
+    // Edits a name in place as the user does: F2, the new name typed, then Enter (or end).
+    std::vector<std::function<void()>> RenameSteps(const std::function<HTREEITEM()>& item, const std::string& name,
+                                                   WPARAM end = VK_RETURN)
     {
         return {
             [this, item] {
@@ -266,11 +283,11 @@ protected:
                 Select(item());
                 Press(Tree(), VK_F2);
             },
-            [this, name] {
+            [this, name, end] {
                 const HWND edit = TreeView_GetEditControl(Tree());
                 ASSERT_NE(edit, nullptr) << "no name being edited";
                 SetWindowTextA(edit, name.c_str());
-                Press(edit, VK_RETURN);
+                Press(edit, end);
             },
         };
     }
@@ -628,6 +645,41 @@ TEST_F(FolderPickerWin32, ARightClickShowsTheShellsMenuAndLeavesTheSelection)
     EXPECT_EQ(Settings.Edit2.Text(), Desktop);
 }
 
+// The menu key opens the menu of the selected folder, below it; its Rename edits the name in place.
+TEST_F(FolderPickerWin32, TheMenuKeyOpensTheSelectedFoldersMenuWhoseRenameEditsInPlace)
+{
+    MakePicker();
+    int menuItems = -1;
+    std::string editing;
+    ShowWith({
+        [&] {
+            SetFocus(Tree());
+            Select(Child(Top(), "Movies"));
+            Type({VK_APPS});
+        },
+        [&] {
+            const HWND menu = FindWindowA("#32768", nullptr);
+            if (menu && IsWindowVisible(menu))
+                menuItems = GetMenuItemCount(reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0)));
+            // The shell's "&Rename".
+            Type({'R'});
+        },
+        [&] {
+            const HWND edit = TreeView_GetEditControl(Tree());
+            ASSERT_NE(edit, nullptr) << "no name being edited";
+            editing = WindowText(edit);
+            SetWindowTextA(edit, "Films");
+            Press(edit, VK_RETURN);
+        },
+        [&] { SendMessageA(Picker->OKBtn, BM_CLICK, 0, 0); },
+    });
+    Made.push_back("Films");
+    EXPECT_GT(menuItems, 0);
+    EXPECT_EQ(editing, "Movies");
+    EXPECT_TRUE(IsFolder(In("Films\\Old")));
+    EXPECT_EQ(Settings.Edit2.Text(), In("Films"));
+}
+
 // The same click with the left button does move the selection: the click lands on the folder.
 TEST_F(FolderPickerWin32, ALeftClickSelectsTheFolderUnderTheMouse)
 {
@@ -647,8 +699,10 @@ TEST_F(FolderPickerWin32, ARenameInPlaceRenamesTheFolderOnDiskOrKeepsTheOldName)
         std::string typed;
         std::string folders; // the desktop's folders after, in the tree and on disk
         std::string old;     // where Old is after
+        WPARAM end = VK_RETURN;
     } rows[] = {
         {"a new name", "Films", "Films,Music", "Films\\Old"},
+        {"a new name, then Escape", "Films", "Movies,Music", "Movies\\Old", VK_ESCAPE},
         // Handed to the shell, whose rename under wine keeps the case a Linux disk has; the tree
         // shows the name on disk, not the one typed.
         {"a change of case", "movies", "Movies,Music", "Movies\\Old"},
@@ -663,7 +717,7 @@ TEST_F(FolderPickerWin32, ARenameInPlaceRenamesTheFolderOnDiskOrKeepsTheOldName)
         MakePicker();
         Made.push_back(row.typed);
         std::vector<std::function<void()>> steps = {[&] { Expand(Child(Top(), "Movies")); }};
-        for (auto& step : RenameSteps([&] { return Child(Top(), "Movies"); }, row.typed))
+        for (auto& step : RenameSteps([&] { return Child(Top(), "Movies"); }, row.typed, row.end))
             steps.push_back(step);
         bool open = false;
         HTREEITEM renamed = nullptr;
@@ -675,7 +729,7 @@ TEST_F(FolderPickerWin32, ARenameInPlaceRenamesTheFolderOnDiskOrKeepsTheOldName)
         });
         ShowWith(steps);
 
-        EXPECT_TRUE(open) << "Enter ends the editing, not the picker";
+        EXPECT_TRUE(open) << "the key ends the editing, not the picker";
         EXPECT_EQ(TreeView_GetEditControl(Tree()), nullptr);
         EXPECT_EQ(DesktopFolderNames(), row.folders);
         std::vector<std::string> onDisk;

@@ -256,7 +256,7 @@ void TShellTree::ContextMenu(LPARAM at)
 {
     HTREEITEM item = nullptr;
     POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-    if (at == -1) {
+    if (point.x == -1 && point.y == -1) {
         // From the keyboard: the selected folder's menu, below its name.
         item = TreeView_GetSelection(Tree);
         RECT name{};
