@@ -49,3 +49,8 @@ kadrix_win32_tests(kadrix_core
 target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:kadrix>")
 target_link_libraries(program_win32_test PRIVATE version)
 add_dependencies(program_win32_test kadrix)
+
+# What the portable zip ships, checked on this machine rather than under wine.
+add_test(NAME imports_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports_test.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:kadrix>)
+add_test(NAME zip_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/zip_test.sh ${CMAKE_COMMAND} ${KADRIX_ZIP} $<TARGET_FILE:kadrix>)
+set_tests_properties(imports_test zip_test PROPERTIES TIMEOUT 60)
