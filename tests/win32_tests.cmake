@@ -48,7 +48,13 @@ kadrix_win32_tests(kadrix_core
   program_win32_test
 )
 target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:kadrix>")
+target_link_libraries(program_win32_test PRIVATE version)
 add_dependencies(program_win32_test kadrix)
+
+# What the portable zip ships, checked on this machine rather than under wine.
+add_test(NAME imports_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports_test.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:kadrix>)
+add_test(NAME zip_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/zip_test.sh ${CMAKE_COMMAND} ${KADRIX_ZIP} $<TARGET_FILE:kadrix>)
+set_tests_properties(imports_test zip_test PROPERTIES TIMEOUT 60)
 
 # The tests that show windows share one display, and the focus with it: one at a time.
 set_tests_properties(main_window_win32_test modal_dialog_win32_test program_win32_test
