@@ -54,9 +54,12 @@ protected:
     {
         const std::string temp = GetSystemDir(sdTemp);
         ASSERT_FALSE(temp.empty());
-        for (int i = 0; dir.empty(); ++i) {
+        // A name no earlier test used: a player an earlier test started may still be ending in its
+        // folder.
+        static int next = 0;
+        for (; dir.empty(); ++next) {
             const std::string candidate =
-                temp + "kadrix launch " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(i);
+                temp + "kadrix launch " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(next);
             if (CreateDirectoryA(candidate.c_str(), nullptr))
                 dir = candidate;
             else
