@@ -37,6 +37,11 @@ kadrix_win32_tests(kadrix_settings_behaviour
   settings_behaviour_test
 )
 
+# The command-line arguments as start-up takes them.
+kadrix_win32_tests(kadrix_start
+  start_arguments_test
+)
+
 # The native main window, driven by window messages; the tests need a display for wine.
 kadrix_win32_tests(kadrix_win32
   main_window_win32_test
