@@ -37,9 +37,13 @@ kadrix_win32_tests(kadrix_settings_behaviour
   settings_behaviour_test
 )
 
-# The command-line arguments as start-up takes them.
+# The command-line arguments as start-up takes them, and what the main window does, with no
+# toolkit.
 kadrix_win32_tests(kadrix_start
   start_arguments_test
+)
+kadrix_win32_tests(kadrix_main_behaviour
+  main_behaviour_test
 )
 
 # The native main window, driven by window messages; the tests need a display for wine.
