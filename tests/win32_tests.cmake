@@ -49,6 +49,7 @@ kadrix_win32_tests(kadrix_main_behaviour
 # The native main window, driven by window messages; the tests need a display for wine.
 kadrix_win32_tests(kadrix_win32
   main_window_win32_test
+  file_dialog_win32_test
 )
 
 # kadrix.exe as a whole, started as a user starts it.
