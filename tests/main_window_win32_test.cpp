@@ -282,7 +282,7 @@ void PressKey(Tmain& window, HWND control, WPARAM key, BYTE modifier, int presse
     for (int i = 0; i < presses; ++i) {
         // Bit 30: the key was down already, as in every repeat of a held key.
         const LPARAM repeat = i > 0 ? 1 << 30 : 0;
-        PostMessageA(GetFocus(), message, key, 1 | repeat | (modifier == VK_MENU ? KF_ALTDOWN << 16 : 0));
+        PostMessageA(control, message, key, 1 | repeat | (modifier == VK_MENU ? KF_ALTDOWN << 16 : 0));
         Pump(window);
     }
     const BYTE none[256] = {};

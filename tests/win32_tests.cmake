@@ -51,10 +51,13 @@ kadrix_win32_tests(kadrix_win32
   main_window_win32_test
   file_dialog_win32_test
 )
+# Windows that come up at the same time take the activation, and so the focus, from each other.
+set_tests_properties(main_window_win32_test file_dialog_win32_test PROPERTIES RESOURCE_LOCK display)
 
 # kadrix.exe as a whole, started as a user starts it.
 kadrix_win32_tests(kadrix_core
   program_win32_test
 )
 target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:kadrix>")
+set_tests_properties(program_win32_test PROPERTIES RESOURCE_LOCK display)
 add_dependencies(program_win32_test kadrix)
