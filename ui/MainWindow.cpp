@@ -179,10 +179,5 @@ bool IsDrop(const std::vector<std::string>& files)
 
 bool IsSubtitleFile(const std::string& path)
 {
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    const std::string extension = path.substr(dot);
-    return extension == ".srt" || extension == ".sub" || extension == ".txt";
+    return path.ends_with(".srt") || path.ends_with(".sub") || path.ends_with(".txt");
 }
