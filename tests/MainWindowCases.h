@@ -113,6 +113,9 @@ inline const THelpCase kHelpCases[] = {
      "/usr/share/doc/mplayer/HTML/en/index.html", ""},
     {"the man page with a viewer", {"/usr/share/man/man1/mplayer.1.gz"}, {"man:mplayer"}, "", "man:mplayer"},
     {"the man page without a viewer", {"/usr/share/man/man1/mplayer.1.gz"}, {}, "", ""},
+#else
+    {"Debian's manuals do not count",
+     {"/usr/share/doc/mplayer/HTML/en/index.html", "/usr/share/man/man1/mplayer.1.gz"}, {"man:mplayer"}, "", ""},
 #endif
     {"nothing", {}, {}, "", ""},
 };

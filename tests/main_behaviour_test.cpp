@@ -205,7 +205,13 @@ TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
         ASSERT_EQ(rig.MessageBoxes.Shown.size(), told ? 1u : 0u);
         if (told) {
             EXPECT_EQ(rig.MessageBoxes.Shown[0].Owner, TMessageOwner::MainWindow);
-            EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find("man mplayer"), std::string::npos);
+            // Where the user finds the manual: beside a Windows player, or in a Linux terminal.
+#ifdef _WIN32
+            const char* const where = "man_page.html in the folder of mplayer.exe";
+#else
+            const char* const where = "man mplayer";
+#endif
+            EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find(where), std::string::npos);
         }
         EXPECT_TRUE(rig.Launcher.Launches.empty());
     }

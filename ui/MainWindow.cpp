@@ -8,10 +8,18 @@
 namespace {
 
 // Help is never silent: where no manual can be shown, the user learns where to read it.
+#ifdef _WIN32
+// A Windows player brings its manual along, beside itself.
+const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
+                         "The mplayer manual cannot be shown: there is no man_page.html "
+                         "in the folder of mplayer.exe.",
+                         TMessageIcon::None};
+#else
 const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          "The mplayer manual cannot be shown on this desktop. "
                          "Read it in a terminal with: man mplayer",
                          TMessageIcon::None};
+#endif
 
 } // namespace
 
