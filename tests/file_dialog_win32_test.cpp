@@ -1,5 +1,6 @@
 // The real file-open dialog of the Windows build under wine, answered from another thread as a
-// user answers it: what it lists, what it hands back, and the folder it leaves the program in.
+// user answers it: where it comes up, what it lists, what it hands back, and the folder it leaves
+// the program in.
 #include "Win32Controls.h"
 #include "Win32Dialogs.h"
 
@@ -34,14 +35,20 @@ struct TShown {
     int Filter = -1;
     std::string Name;
     std::string Folder;
+    // The dialog's frame, and the screen of the window it belongs to, without the taskbar.
+    RECT Frame{};
+    RECT Screen{};
+    // Whether its frame can be dragged to another size.
+    bool Sizable = false;
 };
 
 // What the user does in it: picks a filter (1-based; 0 leaves it), types a name (or leaves the
-// one there), and presses Open or Cancel.
+// one there), drags the dialog to another size (or leaves it), and presses Open or Cancel.
 struct TAnswer {
     int Filter = 0;
     std::string Name;
     bool Open = true;
+    SIZE Size{};
 };
 
 HWND FindDialog(DWORD thread, HWND owner)
@@ -77,6 +84,12 @@ bool RunDialog(TOpenDialog& dialog, HWND owner, const TAnswer& answer, TShown& s
             Sleep(10);
         const HWND types = GetDlgItem(box, cmb1);
         shown.Owner = GetWindow(box, GW_OWNER);
+        GetWindowRect(box, &shown.Frame);
+        MONITORINFO screen{};
+        screen.cbSize = sizeof screen;
+        GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &screen);
+        shown.Screen = screen.rcWork;
+        shown.Sizable = GetWindowLongA(box, GWL_STYLE) & WS_SIZEBOX;
         const auto count = SendMessageA(types, CB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
             std::string item(static_cast<std::size_t>(SendMessageA(types, CB_GETLBTEXTLEN, i, 0)) + 1, '\0');
@@ -99,6 +112,8 @@ bool RunDialog(TOpenDialog& dialog, HWND owner, const TAnswer& answer, TShown& s
         }
         if (!answer.Name.empty())
             SetWindowTextA(GetDlgItem(box, cmb13), answer.Name.c_str());
+        if (answer.Size.cx)
+            SetWindowPos(box, nullptr, 0, 0, answer.Size.cx, answer.Size.cy, SWP_NOMOVE | SWP_NOZORDER);
         const int button = answer.Open ? IDOK : IDCANCEL;
         PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
@@ -138,6 +153,47 @@ protected:
     std::string Started;
     HWND Owner = nullptr;
 };
+
+long Width(const RECT& rect) { return rect.right - rect.left; }
+long Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+TEST_F(FileDialogWin32, ItOpensCentredAcrossTheScreenAThirdOfTheWayDown)
+{
+    // Wherever its window is; and at the size the user gave it last, which the dialog itself
+    // keeps and only sets once it is made. The rows run in order: the last opens after the one
+    // before it was dragged larger.
+    const struct {
+        const char* Name;
+        POINT OwnerAt;
+        SIZE Resize;
+    } rows[] = {
+        {"owner at the top left", {0, 0}, {}},
+        {"owner at the bottom right, the dialog made larger", {700, 600}, {700, 500}},
+        {"the next time, at the larger size", {700, 600}, {}},
+    };
+    SIZE last{};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        SetWindowPos(Owner, nullptr, row.OwnerAt.x, row.OwnerAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        TOpenDialog dialog;
+        dialog.Filter = kFilter;
+        dialog.InitialDir = Folder;
+
+        TShown shown;
+        TAnswer answer{0, "", false, row.Resize};
+        EXPECT_FALSE(RunDialog(dialog, Owner, answer, shown));
+        EXPECT_TRUE(shown.Sizable);
+        const RECT& frame = shown.Frame;
+        const RECT& screen = shown.Screen;
+        EXPECT_EQ(frame.left, screen.left + (Width(screen) - Width(frame)) / 2);
+        EXPECT_EQ(frame.top, screen.top + (Height(screen) - Height(frame)) / 3);
+        if (last.cx) {
+            EXPECT_EQ(Width(frame), last.cx);
+            EXPECT_EQ(Height(frame), last.cy);
+        }
+        last = row.Resize;
+    }
+}
 
 TEST_F(FileDialogWin32, AConfirmedChoiceGivesItsPathAndFilterAndTheWorkingFolderFollows)
 {

@@ -33,6 +33,39 @@ std::string Win32InitialDir(const std::string& initialDir)
     return DirectoryExists(folder) ? folder : std::string();
 }
 
+namespace {
+
+long Width(const RECT& rect) { return rect.right - rect.left; }
+long Height(const RECT& rect) { return rect.bottom - rect.top; }
+
+// Puts the dialog where the Linux build puts its own: centred across its owner's screen, less the
+// taskbar, with a third of the height left over above it and two thirds below. Left alone, wine
+// opens it at its owner's top left corner. The hook runs in a child of the dialog, made before the
+// dialog has its final size. That size is there when the dialog says it is made; but where the
+// user dragged the last one to another size, wine gives it that size only after this, and then
+// reports the selection. Both come before the dialog is shown.
+UINT_PTR CALLBACK PlaceOnScreen(HWND hook, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message != WM_NOTIFY)
+        return 0;
+    const HWND box = GetParent(hook);
+    const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+    if ((code != CDN_INITDONE && code != CDN_SELCHANGE) || IsWindowVisible(box))
+        return 0;
+    const HWND owner = GetWindow(box, GW_OWNER);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    GetMonitorInfoA(MonitorFromWindow(owner ? owner : box, MONITOR_DEFAULTTONEAREST), &screen);
+    const RECT& area = screen.rcWork;
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, area.left + (Width(area) - Width(frame)) / 2,
+                 area.top + (Height(area) - Height(frame)) / 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+} // namespace
+
 bool TWin32FileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
 {
     const std::string filter = Win32Filter(dialog.Filter);
@@ -51,7 +84,9 @@ bool TWin32FileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
     box.lpstrFile = file.data();
     box.nMaxFile = static_cast<DWORD>(file.size());
     box.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-    box.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    // A hooked dialog can be resized only when it says so.
+    box.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ENABLEHOOK;
+    box.lpfnHook = PlaceOnScreen;
     // The dialog moves the working folder as it browses. Cancelled, it puts it back, so that
     // cancelling changes nothing; confirmed, it leaves it in the chosen file's folder, which a
     // player started next inherits, also when the name was typed with another folder.
