@@ -41,6 +41,7 @@ kadrix_win32_tests(kadrix_settings_behaviour
 kadrix_win32_tests(kadrix_win32
   main_window_win32_test
   modal_dialog_win32_test
+  spin_edit_win32_test
 )
 
 # kadrix.exe as a whole, started as a user starts it.
@@ -51,5 +52,6 @@ target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:
 add_dependencies(program_win32_test kadrix)
 
 # The tests that show windows share one display, and the focus with it: one at a time.
-set_tests_properties(main_window_win32_test modal_dialog_win32_test program_win32_test
+set_tests_properties(main_window_win32_test modal_dialog_win32_test spin_edit_win32_test
+  program_win32_test
   PROPERTIES RESOURCE_LOCK desktop)
