@@ -269,9 +269,9 @@ TEST_F(SpinEditWin32, AHeldArrowRepeatsAtItsOwnPaceUntilLetGo)
                 }
             });
         ASSERT_EQ(repeats.size(), 4u);
-        EXPECT_GE(repeats[0], 390.0) << "the repeat starts after 400 ms";
-        for (std::size_t i = 1; i < repeats.size(); ++i)
-            EXPECT_GE(repeats[i] - repeats[i - 1], 90.0) << "and then comes every 100 ms, repeat " << i;
+        // Counted from the press, as one late step does not make the next come later.
+        for (std::size_t i = 0; i < repeats.size(); ++i)
+            EXPECT_GE(repeats[i], 390.0 + 100.0 * static_cast<double>(i)) << "400 ms, then every 100 ms: repeat " << i;
         EXPECT_EQ(Text(), std::to_string(row.up ? 10500 : 9500)) << "one step each time";
 
         if (row.mouse)
@@ -283,6 +283,18 @@ TEST_F(SpinEditWin32, AHeldArrowRepeatsAtItsOwnPaceUntilLetGo)
         Watch(letGo, [&](const std::vector<double>&) { return Milliseconds() - letGo > 600; });
         EXPECT_EQ(Text(), released) << "no step after the release";
     }
+}
+
+// The key is let go where the focus went, so the field never hears of it.
+TEST_F(SpinEditWin32, AHeldKeyStopsWhenTheFocusLeaves)
+{
+    SetFocus(Spin->Edit());
+    Spin->SetValue(1000);
+    PressKey(WM_KEYDOWN, VK_UP);
+    SetFocus(Other);
+    const double left = Milliseconds();
+    Watch(left, [&](const std::vector<double>&) { return Milliseconds() - left > 800; });
+    EXPECT_EQ(Text(), "1100");
 }
 
 TEST_F(SpinEditWin32, AButtonHeldStepsOnlyWhileThePointerIsOnIt)

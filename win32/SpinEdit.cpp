@@ -165,7 +165,7 @@ void TWin32SpinEdit::Repeat()
         Repeating = true;
     }
     // An arrow held with the mouse steps only while the pointer stays on it, as it shows
-    // pressed only then; the arrows hold the mouse until it is let go.
+    // pressed only then; the arrows hold the mouse until it is let go, which ends the repeat.
     if (HeldByMouse) {
         if (GetCapture() != Arrows) {
             Release();
@@ -236,23 +236,14 @@ LRESULT CALLBACK TWin32SpinEdit::EditProc(HWND edit, UINT message, WPARAM wParam
 LRESULT CALLBACK TWin32SpinEdit::ArrowsProc(HWND arrows, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                             DWORD_PTR self)
 {
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK)
+        return DefSubclassProc(arrows, message, wParam, lParam);
+    // The arrows draw the press, take the mouse and put the focus in the edit box.
+    const LRESULT result = DefSubclassProc(arrows, message, wParam, lParam);
     auto& spin = *reinterpret_cast<TWin32SpinEdit*>(self);
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        // The arrows draw the press, take the mouse and put the focus in the edit box.
-        const LRESULT result = DefSubclassProc(arrows, message, wParam, lParam);
-        RECT client;
-        GetClientRect(arrows, &client);
-        const bool up = GET_Y_LPARAM(lParam) < client.bottom / 2;
-        spin.Press(up ? spin.Increment : -std::int64_t{spin.Increment}, true);
-        return result;
-    }
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-        if (spin.HeldByMouse)
-            spin.Release();
-        break;
-    }
-    return DefSubclassProc(arrows, message, wParam, lParam);
+    RECT client;
+    GetClientRect(arrows, &client);
+    const bool up = GET_Y_LPARAM(lParam) < client.bottom / 2;
+    spin.Press(up ? spin.Increment : -std::int64_t{spin.Increment}, true);
+    return result;
 }
