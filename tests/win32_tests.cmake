@@ -42,6 +42,7 @@ kadrix_win32_tests(kadrix_win32
   main_window_win32_test
   modal_dialog_win32_test
   spin_edit_win32_test
+  settings_dialog_win32_test
 )
 
 # kadrix.exe as a whole, started as a user starts it.
@@ -53,5 +54,5 @@ add_dependencies(program_win32_test kadrix)
 
 # The tests that show windows share one display, and the focus with it: one at a time.
 set_tests_properties(main_window_win32_test modal_dialog_win32_test spin_edit_win32_test
-  program_win32_test
+  settings_dialog_win32_test program_win32_test
   PROPERTIES RESOURCE_LOCK desktop)
