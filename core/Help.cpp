@@ -4,6 +4,7 @@
 
 namespace {
 
+#ifndef _WIN32
 // Where Debian puts the player's manuals: mplayer-doc the HTML one (in several languages; the
 // English one, as this program speaks English), mplayer itself the man page. A stat of the man page's
 // usual place is enough: it is the only one Debian's package uses, and man -w would cost a
@@ -16,6 +17,7 @@ const char* const kManPage = "/usr/share/man/man1/mplayer.1.gz";
 // behind, and needs nothing more installed, while an HTML rendering needs groff's html
 // device, which a Debian desktop seldom has.
 const char* const kManLink = "man:mplayer";
+#endif
 
 } // namespace
 
@@ -26,9 +28,11 @@ THelp ChooseHelp(const std::string& playerPath, ILauncher& desktop)
     const std::string beside = BuildHelpTarget(playerPath);
     if (desktop.DocumentExists(beside.substr(1, beside.size() - 2)))
         return {THelp::Document, beside};
+#ifndef _WIN32
     if (desktop.DocumentExists(kHtmlManual))
         return {THelp::Document, kHtmlManual};
     if (desktop.DocumentExists(kManPage) && desktop.CanOpenLink(kManLink))
         return {THelp::Link, kManLink};
+#endif
     return {};
 }

@@ -39,6 +39,11 @@ toolchain=()
 kadrix_build "$build" "${toolchain[@]}" -DKADRIX_WERROR=ON
 
 wait "$prefix"
+# wine links the prefix's desktop to the home folder; the folder picker's tests make and rename
+# folders on the desktop, so it gets a folder of its own inside the prefix.
+for desktop in "$WINEPREFIX"/drive_c/users/*/Desktop; do
+  if [ -L "$desktop" ]; then rm "$desktop" && mkdir "$desktop"; fi
+done
 # wine does not look in its own fonts folder, and MS Sans Serif would fall back to another face.
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 wineserver -p >/dev/null 2>&1

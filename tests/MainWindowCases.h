@@ -61,6 +61,10 @@ inline const TSubtitleCase kSubtitleCases[] = {
     {"/d/s.SRT", false},         {"/d/s.Sub", false},       {"/d/s.avi", false},
     {"/d/sub.srt/film", false},  {"/d/srt", false},         {"s.srt", true},
     {"/d/s.srt.avi", false},     {"/d/s.avi.srt", true},    {"/d/.srt", true},
+    // Windows names: backslashes, colons and slashes all end a folder or a drive.
+    {"C:\\films.d\\a", false},    {"C:a.srt", true},         {"x:\\a.SRT", false},
+    {"C:\\d\\s.txt", true},       {"C:\\sub.srt\\film", false}, {"C:\\sub.srt/film", false},
+    {"C:.sub", true},            {"\\\\srv\\films\\s.srt", true}, {"C:\\d\\s.srt:x", false},
 };
 
 enum class TPlayed { Nothing, Movie, Url };
@@ -91,12 +95,27 @@ struct THelpCase {
     std::string link;
 };
 
+// The player the rows start, and the manual beside it, as each system writes them.
+#ifdef _WIN32
+inline const std::string kCasesPlayer = "C:\\player\\mplayer.exe";
+inline const std::string kManualBesidePlayer = "C:\\player\\man_page.html";
+#else
+inline const std::string kCasesPlayer = "/opt/player/mplayer";
+inline const std::string kManualBesidePlayer = "/opt/player/man_page.html";
+#endif
+
 inline const THelpCase kHelpCases[] = {
-    {"the manual beside the player", {"/opt/player/man_page.html", "/usr/share/doc/mplayer/HTML/en/index.html"}, {},
-     "\"/opt/player/man_page.html\"", ""},
+    {"the manual beside the player", {kManualBesidePlayer, "/usr/share/doc/mplayer/HTML/en/index.html"}, {},
+     "\"" + kManualBesidePlayer + "\"", ""},
+#ifndef _WIN32
+    // Where Debian's packages put the manuals; a Windows player brings only the one beside it.
     {"the HTML manual", {"/usr/share/doc/mplayer/HTML/en/index.html"}, {"man:mplayer"},
      "/usr/share/doc/mplayer/HTML/en/index.html", ""},
     {"the man page with a viewer", {"/usr/share/man/man1/mplayer.1.gz"}, {"man:mplayer"}, "", "man:mplayer"},
     {"the man page without a viewer", {"/usr/share/man/man1/mplayer.1.gz"}, {}, "", ""},
+#else
+    {"Debian's manuals do not count",
+     {"/usr/share/doc/mplayer/HTML/en/index.html", "/usr/share/man/man1/mplayer.1.gz"}, {"man:mplayer"}, "", ""},
+#endif
     {"nothing", {}, {}, "", ""},
 };

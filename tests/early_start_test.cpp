@@ -158,28 +158,4 @@ TEST(EarlyStart, TwoHalvesLeaveWhatOneStartLeaves)
     }
 }
 
-TEST(EarlyStart, CommandLineArgumentsAsTheyCount)
-{
-    struct Row {
-        const char* name;
-        std::vector<std::string> arguments;
-        std::vector<std::string> given;
-    } rows[] = {
-        {"none", {}, {}},
-        {"absolute paths as they are", {"/m/a film.avi", "/m/a.srt"}, {"/m/a film.avi", "/m/a.srt"}},
-        {"relative paths from the starting folder", {"rel/a.avi", "a.srt"}, {"/start/rel/a.avi", "/start/a.srt"}},
-        {"a leading ./ is dropped", {"./a.avi", ".//b.srt"}, {"/start/a.avi", "/start/b.srt"}},
-        {"a .. stays", {"../a.avi"}, {"/start/../a.avi"}},
-        {"what looks like an option is a video", {"-reverse", "a.srt"}, {"/start/-reverse", "/start/a.srt"}},
-        {"URLs are no paths", {"http://host/live", "dvd://1"}, {"http://host/live", "dvd://1"}},
-        {"empty arguments are skipped", {"", "a.avi", ""}, {"/start/a.avi"}},
-        {"a name with a colon is still a path", {"a:b.avi", "1://x"}, {"/start/a:b.avi", "/start/1://x"}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(GivenArguments(row.arguments, "/start"), row.given);
-    }
-    EXPECT_EQ(GivenArguments({"a.avi"}, "/"), std::vector<std::string>{"/a.avi"});
-}
-
 } // namespace

@@ -30,7 +30,13 @@ struct TRecord {
 // The fake player's record: its command line, a line feed, and its working folder.
 TRecord Recorded(const std::string& file)
 {
-    const std::string bytes = ReadBytes(file);
+    // Under wine a file that has just been renamed into place can show before it can be read;
+    // the record is whole once its line feed is there.
+    std::string bytes = ReadBytes(file);
+    for (int i = 0; i < 300 && bytes.find('\n') == std::string::npos; ++i) {
+        std::this_thread::sleep_for(10ms);
+        bytes = ReadBytes(file);
+    }
     const std::size_t lineFeed = bytes.find('\n');
     if (lineFeed == std::string::npos)
         return {bytes, {}};

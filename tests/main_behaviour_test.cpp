@@ -11,14 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
-const std::string kPlayer = "/opt/player/mplayer";
 int gOwner;
 
 std::string MovieArgs(const std::string& video, const std::string& subtitle = "")
@@ -41,7 +39,7 @@ struct TMainRig {
                  {Edit1, Edit2, Edit4, Edit5, CheckBox1, CheckBox2, CheckBox3, Edit3, OpenDialog1, OpenDialog2},
                  &gOwner)
     {
-        State.PlayerPath = kPlayer;
+        State.PlayerPath = kCasesPlayer;
     }
 
     TAppState State;
@@ -70,7 +68,7 @@ TEST(MainBehaviour, DroppedFilesFillTheFieldsAndPlay)
         EXPECT_EQ(rig.Edit2.Value, row.edit2);
         if (row.plays) {
             const std::string args = MovieArgs(row.edit1, row.edit2);
-            EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kPlayer, args}}));
+            EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kCasesPlayer, args}}));
             EXPECT_EQ(rig.Edit3.Shown, std::vector<std::string>{args});
         } else {
             EXPECT_TRUE(rig.Launcher.Launches.empty());
@@ -108,7 +106,7 @@ TEST(MainBehaviour, PlayStartsThePlayerWithTheFieldsAndShowsTheCommandLine)
 
     ASSERT_EQ(rig.Launcher.Launches.size(), 1u);
     const TLaunch& launch = rig.Launcher.Launches[0];
-    EXPECT_EQ(launch.Target, kPlayer);
+    EXPECT_EQ(launch.Target, kCasesPlayer);
     EXPECT_TRUE(launch.Parameters.starts_with("-fs -vf pp=lb -cache 1000 -speed 2 ")) << launch.Parameters;
     EXPECT_TRUE(launch.Parameters.ends_with("-sub \"/films/a film.srt\" \"/films/a film.avi\"")) << launch.Parameters;
     EXPECT_EQ(rig.Launcher.Argvs[0].back(), "/films/a film.avi");
@@ -123,7 +121,7 @@ TEST(MainBehaviour, PlayWithoutAVideoOrAPlayerStartsNothing)
         std::string video;
         std::string player;
     };
-    const Row rows[] = {{"no video", "", kPlayer}, {"no player", "/d/v.avi", ""}, {"neither", "", ""}};
+    const Row rows[] = {{"no video", "", kCasesPlayer}, {"no player", "/d/v.avi", ""}, {"neither", "", ""}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TMainRig rig;
@@ -151,9 +149,9 @@ TEST(MainBehaviour, EnterPlaysTheMovieOrTheURLByItsBox)
 
         std::vector<TLaunch> expected;
         if (row.played == TPlayed::Movie)
-            expected.push_back({kPlayer, MovieArgs("/d/v.avi")});
+            expected.push_back({kCasesPlayer, MovieArgs("/d/v.avi")});
         else if (row.played == TPlayed::Url)
-            expected.push_back({kPlayer, "-cache 1000 http://host/stream"});
+            expected.push_back({kCasesPlayer, "-cache 1000 http://host/stream"});
         EXPECT_EQ(rig.Launcher.Launches, expected);
     }
 }
@@ -169,10 +167,10 @@ TEST(MainBehaviour, URLPlayShowsItsCommandLineEvenWithoutAPlayer)
         std::string shown;
     };
     const Row rows[] = {
-        {"a URL", "http://host/a b", kPlayer, 1000, true, "-cache 1000 http://host/a b"},
-        {"the cache size goes along", "mms://host/s", kPlayer, 8000, true, "-cache 8000 mms://host/s"},
+        {"a URL", "http://host/a b", kCasesPlayer, 1000, true, "-cache 1000 http://host/a b"},
+        {"the cache size goes along", "mms://host/s", kCasesPlayer, 8000, true, "-cache 8000 mms://host/s"},
         {"no player", "http://host/s", "", 1000, false, "-cache 1000 http://host/s"},
-        {"no URL", "", kPlayer, 1000, false, ""},
+        {"no URL", "", kCasesPlayer, 1000, false, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -207,7 +205,13 @@ TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
         ASSERT_EQ(rig.MessageBoxes.Shown.size(), told ? 1u : 0u);
         if (told) {
             EXPECT_EQ(rig.MessageBoxes.Shown[0].Owner, TMessageOwner::MainWindow);
-            EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find("man mplayer"), std::string::npos);
+            // Where the user finds the manual: beside a Windows player, or in a Linux terminal.
+#ifdef _WIN32
+            const char* const where = "man_page.html in the folder of mplayer.exe";
+#else
+            const char* const where = "man mplayer";
+#endif
+            EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find(where), std::string::npos);
         }
         EXPECT_TRUE(rig.Launcher.Launches.empty());
     }
@@ -308,9 +312,13 @@ TEST(MainBehaviour, StartFillsTheFieldsFromTheCommandLineOrTheRecentParameters)
 
 TEST(MainBehaviour, TheSaveAtExitKeepsTheFieldsAsTheyStand)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kadrix-main-behaviour-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    std::filesystem::path folder;
+    for (std::random_device random; folder.empty();) {
+        const auto candidate =
+            std::filesystem::temp_directory_path() / ("kadrix-main-behaviour-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate))
+            folder = candidate;
+    }
     const std::string iniPath = (folder / "kadrix.ini").string();
     std::ofstream(iniPath).put('\n');
 

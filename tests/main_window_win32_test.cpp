@@ -272,6 +272,81 @@ TEST(MainWindowWin32, EnterPlaysTheMovieOrTheURLByItsBox)
     }
 }
 
+// A key pressed on the focused control with modifiers held, as the system delivers it: with Alt
+// it comes as a system key.
+void PressKey(Tmain& window, HWND control, WPARAM key, BYTE modifier, int presses)
+{
+    BYTE keys[256] = {};
+    if (modifier)
+        keys[modifier] = 0x80;
+    SetKeyboardState(keys);
+    SetFocus(control);
+    const UINT message = modifier == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    for (int i = 0; i < presses; ++i) {
+        // Bit 30: the key was down already, as in every repeat of a held key.
+        const LPARAM repeat = i > 0 ? 1 << 30 : 0;
+        PostMessageA(control, message, key, 1 | repeat | (modifier == VK_MENU ? KF_ALTDOWN << 16 : 0));
+        Pump(window);
+    }
+    const BYTE none[256] = {};
+    SetKeyboardState(const_cast<BYTE*>(none));
+}
+
+TEST(MainWindowWin32, EnterOnAFocusedButtonClicksIt)
+{
+    const std::string video = "C:\\films\\v.avi";
+    const std::string url = "http://host/stream";
+    const std::string movie = "started " + MovieArgs(video);
+    const struct {
+        const char* name;
+        HWND Tmain::*control;
+        WPARAM key;
+        BYTE modifier;
+        int presses;
+        std::vector<std::string> happened;
+    } rows[] = {
+        {"Enter on the movie's Play", &Tmain::Button3, VK_RETURN, 0, 1, {movie}},
+        {"Enter on the URL's Play", &Tmain::Button6, VK_RETURN, 0, 1, {"started " + BuildUrlArgs(url, 1000)}},
+        {"Enter on the video's Load", &Tmain::Button1, VK_RETURN, 0, 1, {"asked supported files"}},
+        {"Enter on the subtitle's Load", &Tmain::Button2, VK_RETURN, 0, 1, {"asked subtitles (*.sub;*.txt;*.srt)"}},
+        {"Enter on Help", &Tmain::Button5, VK_RETURN, 0, 1, {"opened \"C:\\player\\man_page.html\""}},
+        {"Enter on Settings", &Tmain::Button4, VK_RETURN, 0, 1, {"settings"}},
+        {"Shift+Enter on Play", &Tmain::Button3, VK_RETURN, VK_SHIFT, 1, {movie}},
+        {"Ctrl+Enter on Settings", &Tmain::Button4, VK_RETURN, VK_CONTROL, 1, {"settings"}},
+        {"Alt+Enter on Play", &Tmain::Button3, VK_RETURN, VK_MENU, 1, {movie}},
+        {"every repeat of a held Enter clicks again", &Tmain::Button3, VK_RETURN, 0, 3, {movie, movie, movie}},
+        {"Escape on Play does nothing", &Tmain::Button3, VK_ESCAPE, 0, 1, {}},
+        {"Enter on a check box does nothing", &Tmain::CheckBox1, VK_RETURN, 0, 1, {}},
+        {"Enter in the command-line box does nothing", &Tmain::Edit3, VK_RETURN, 0, 1, {}},
+        {"Alt+Enter in the video box plays", &Tmain::Edit1, VK_RETURN, VK_MENU, 1, {movie}},
+        {"Ctrl+Enter in the URL box plays the URL", &Tmain::Edit5, VK_RETURN, VK_CONTROL, 1,
+         {"started " + BuildUrlArgs(url, 1000)}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TRig rig;
+        TFakeModalDialog settings;
+        rig.Window.Behaviour().SetSettingsDialog(&settings);
+        rig.Launcher.ExistingDocuments = {"C:\\player\\man_page.html"};
+        ShowWindow(rig.Window.Handle(), SW_SHOW);
+        Type(rig.Window.Edit1, video);
+        Type(rig.Window.Edit5, url);
+        PressKey(rig.Window, rig.Window.*row.control, row.key, row.modifier, row.presses);
+
+        std::vector<std::string> happened;
+        for (const TLaunch& launch : rig.Launcher.Launches)
+            happened.push_back("started " + launch.Parameters);
+        for (const TOpenDialog& dialog : rig.FileDialogs.Asked)
+            happened.push_back("asked " + dialog.Filter.substr(0, dialog.Filter.find('|')));
+        for (const std::string& document : rig.Launcher.Documents)
+            happened.push_back("opened " + document);
+        for (int i = 0; i < settings.Shown; ++i)
+            happened.push_back("settings");
+        EXPECT_EQ(happened, row.happened);
+        EXPECT_EQ(SendMessageA(rig.Window.CheckBox1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    }
+}
+
 TEST(MainWindowWin32, DroppedFilesFillTheFieldsAndPlay)
 {
     for (const TDropCase& row : kDropCases) {

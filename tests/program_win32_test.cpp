@@ -1,5 +1,5 @@
 // kadrix.exe itself under wine: it starts, shows its main window, and on close saves its
-// settings beside itself and ends.
+// settings beside itself and ends; and it carries its version and its icon.
 #include "Os.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +94,96 @@ TEST(ProgramWin32, ShowsItsWindowAndSavesItsSettingsWhenClosed)
     DeleteFileA(ini.c_str());
     DeleteFileA(program.c_str());
     RemoveDirectoryA(folder.c_str());
+}
+
+TEST(ProgramWin32, CarriesItsVersion)
+{
+    const std::string program = ProgramPath();
+    DWORD unused = 0;
+    const DWORD size = GetFileVersionInfoSizeA(program.c_str(), &unused);
+    ASSERT_NE(size, 0u) << program;
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(program.c_str(), 0, size, info.data()));
+
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", &value, &length));
+    ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
+    const auto& fixed = *static_cast<const VS_FIXEDFILEINFO*>(value);
+    EXPECT_EQ(fixed.dwSignature, 0xFEEF04BDu);
+    // 1.1.0.0: the high word of each half first.
+    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010001u);
+    EXPECT_EQ(fixed.dwFileVersionLS, 0x00000000u);
+    EXPECT_EQ(fixed.dwProductVersionMS, 0x00010001u);
+    EXPECT_EQ(fixed.dwProductVersionLS, 0x00000000u);
+    EXPECT_EQ(fixed.dwFileType, static_cast<DWORD>(VFT_APP));
+
+    // The one language: US English in the ANSI code page 1252, as Explorer looks it up.
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", &value, &length));
+    ASSERT_EQ(length, 2 * sizeof(WORD));
+    EXPECT_EQ(static_cast<const WORD*>(value)[0], 0x0409);
+    EXPECT_EQ(static_cast<const WORD*>(value)[1], 1252);
+
+    const struct {
+        const char* Name;
+        const char* Expected;
+    } strings[] = {
+        {"FileVersion", "1.1.0.0"},
+        {"ProductVersion", "1.1.0.0"},
+        {"ProductName", "kadrix"},
+        {"FileDescription", "kadrix, a front end for mplayer"},
+        {"InternalName", "kadrix"},
+        {"OriginalFilename", "kadrix.exe"},
+    };
+    for (const auto& row : strings) {
+        SCOPED_TRACE(row.Name);
+        const std::string path = std::string("\\StringFileInfo\\040904E4\\") + row.Name;
+        ASSERT_TRUE(VerQueryValueA(info.data(), path.c_str(), &value, &length));
+        EXPECT_STREQ(static_cast<const char*>(value), row.Expected);
+    }
+}
+
+// The size of the image the icon resource holds for a wanted size, as it is stored: LoadImageA
+// scales whatever image comes nearest, so only the stored one shows which sizes are there.
+int StoredIconWidth(HMODULE module, int wanted)
+{
+    HRSRC group = FindResourceA(module, "MAINICON", RT_GROUP_ICON);
+    if (!group)
+        return 0;
+    auto* directory = static_cast<PBYTE>(LockResource(LoadResource(module, group)));
+    const int id = LookupIconIdFromDirectoryEx(directory, TRUE, wanted, wanted, LR_DEFAULTCOLOR);
+    HRSRC image = FindResourceA(module, MAKEINTRESOURCEA(id), RT_ICON);
+    if (!image)
+        return 0;
+    auto* bits = static_cast<PBYTE>(LockResource(LoadResource(module, image)));
+    // Width and height 0: the image's own size.
+    HICON icon = CreateIconFromResourceEx(bits, SizeofResource(module, image), TRUE, 0x00030000, 0, 0,
+                                          LR_DEFAULTCOLOR);
+    if (!icon)
+        return 0;
+    ICONINFO parts{};
+    GetIconInfo(icon, &parts);
+    BITMAP bitmap{};
+    GetObjectA(parts.hbmColor, sizeof bitmap, &bitmap);
+    DeleteObject(parts.hbmColor);
+    DeleteObject(parts.hbmMask);
+    DestroyIcon(icon);
+    return bitmap.bmWidth == bitmap.bmHeight ? bitmap.bmWidth : -1;
+}
+
+TEST(ProgramWin32, CarriesItsIconInEachSize)
+{
+    HMODULE module = LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr) << ProgramPath();
+    for (const int size : {16, 32, 48, 256}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(StoredIconWidth(module, size), size);
+        HANDLE icon = LoadImageA(module, "MAINICON", IMAGE_ICON, size, size, 0);
+        EXPECT_NE(icon, nullptr);
+        if (icon)
+            DestroyIcon(static_cast<HICON>(icon));
+    }
+    FreeLibrary(module);
 }
 
 } // namespace

@@ -37,12 +37,23 @@ kadrix_win32_tests(kadrix_settings_behaviour
   settings_behaviour_test
 )
 
-# The native main window, driven by window messages; the tests need a display for wine.
+# The command-line arguments as start-up takes them, and what the main window does, with no
+# toolkit.
+kadrix_win32_tests(kadrix_start
+  start_arguments_test
+)
+kadrix_win32_tests(kadrix_main_behaviour
+  main_behaviour_test
+)
+
+# The native windows, driven by window messages and input; the tests need a display for wine.
 kadrix_win32_tests(kadrix_win32
   main_window_win32_test
   modal_dialog_win32_test
   spin_edit_win32_test
   settings_dialog_win32_test
+  file_dialog_win32_test
+  folder_picker_win32_test
 )
 
 # kadrix.exe as a whole, started as a user starts it.
@@ -50,9 +61,16 @@ kadrix_win32_tests(kadrix_core
   program_win32_test
 )
 target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:kadrix>")
+target_link_libraries(program_win32_test PRIVATE version)
 add_dependencies(program_win32_test kadrix)
 
-# The tests that show windows share one display, and the focus with it: one at a time.
+# What the portable zip ships, checked on this machine rather than under wine.
+add_test(NAME imports_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports_test.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:kadrix>)
+add_test(NAME zip_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/zip_test.sh ${CMAKE_COMMAND} ${KADRIX_ZIP} $<TARGET_FILE:kadrix>)
+set_tests_properties(imports_test zip_test PROPERTIES TIMEOUT 60)
+
+# The tests that show windows share one display: windows that come up at the same time take the
+# activation, and so the focus, from each other. One at a time.
 set_tests_properties(main_window_win32_test modal_dialog_win32_test spin_edit_win32_test
-  settings_dialog_win32_test program_win32_test
-  PROPERTIES RESOURCE_LOCK desktop)
+  settings_dialog_win32_test file_dialog_win32_test folder_picker_win32_test program_win32_test
+  PROPERTIES RESOURCE_LOCK display)

@@ -8,10 +8,18 @@
 namespace {
 
 // Help is never silent: where no manual can be shown, the user learns where to read it.
+#ifdef _WIN32
+// A Windows player brings its manual along, beside itself.
+const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
+                         "The mplayer manual cannot be shown: there is no man_page.html "
+                         "in the folder of mplayer.exe.",
+                         TMessageIcon::None};
+#else
 const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          "The mplayer manual cannot be shown on this desktop. "
                          "Read it in a terminal with: man mplayer",
                          TMessageIcon::None};
+#endif
 
 } // namespace
 
@@ -179,10 +187,5 @@ bool IsDrop(const std::vector<std::string>& files)
 
 bool IsSubtitleFile(const std::string& path)
 {
-    const auto slash = path.rfind('/');
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    const std::string extension = path.substr(dot);
-    return extension == ".srt" || extension == ".sub" || extension == ".txt";
+    return path.ends_with(".srt") || path.ends_with(".sub") || path.ends_with(".txt");
 }

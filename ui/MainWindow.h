@@ -77,5 +77,8 @@ private:
 // in, and the front end shows that it will not be taken.
 bool IsDrop(const std::vector<std::string>& files);
 
-// Only these exact extensions, in lower case, are subtitles; "a.SRT" is taken for a video.
+// Only these exact extensions, in lower case, are subtitles; "a.SRT" is taken for a video. The
+// extension runs from the last dot after the last separator to the end, so it is one of these
+// exactly when the name ends in it, whatever counts as a separator: one after the dot would be
+// part of the extension. So the rule is the same on Windows and POSIX.
 bool IsSubtitleFile(const std::string& path);

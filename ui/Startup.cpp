@@ -33,29 +33,84 @@ bool IsUrl(const std::string& argument)
     });
 }
 
-// "./a.avi" reads as "a.avi"; ".." is left alone, since a link may stand before it.
-std::string Absolute(const std::string& folder, std::string path)
+bool IsSeparator(char c, TPathStyle style)
 {
-    while (path.starts_with("./"))
-        path.erase(0, path.find_first_not_of('/', 1));
-    if (path == ".")
+    return c == '/' || (style == TPathStyle::Windows && c == '\\');
+}
+
+bool HasDrive(const std::string& path)
+{
+    return path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]));
+}
+
+// path in folder. "./a.avi" reads as "a.avi"; ".." is left alone, since a link may stand before it.
+std::string Absolute(const std::string& folder, std::string path, TPathStyle style)
+{
+    while (path.size() >= 2 && path[0] == '.' && IsSeparator(path[1], style))
+        path.erase(0, path.find_first_not_of(style == TPathStyle::Windows ? "\\/" : "/", 1));
+    if (path.empty() || path == ".")
         return folder;
-    return folder.ends_with('/') ? folder + path : folder + "/" + path;
+    if (!folder.empty() && IsSeparator(folder.back(), style))
+        return folder + path;
+    return folder + (style == TPathStyle::Windows ? '\\' : '/') + path;
+}
+
+// Where a path that starts with one separator hangs on Windows: the start folder's drive
+// ("C:"), or its share ("\\server\share").
+std::string WindowsRoot(const std::string& folder)
+{
+    if (HasDrive(folder))
+        return folder.substr(0, 2);
+    if (folder.size() < 2 || !IsSeparator(folder[0], TPathStyle::Windows) ||
+        !IsSeparator(folder[1], TPathStyle::Windows))
+        return {};
+    const auto server = folder.find_first_of("\\/", 2);
+    if (server == std::string::npos)
+        return folder;
+    return folder.substr(0, folder.find_first_of("\\/", server + 1));
+}
+
+// A path as Windows would read it in startFolder. "C:x" names x in the folder last visited on
+// drive C: that is the start folder on its own drive; on another drive no folder is known, and
+// Windows then takes the drive's root.
+std::string WindowsAbsolute(const std::string& startFolder, const std::string& path)
+{
+    const auto sep = [](char c) { return IsSeparator(c, TPathStyle::Windows); };
+    if (HasDrive(path)) {
+        if (path.size() > 2 && sep(path[2]))
+            return path;
+        const auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+        const std::string rest = path.substr(2);
+        if (HasDrive(startFolder) && upper(startFolder[0]) == upper(path[0]))
+            return Absolute(startFolder, rest, TPathStyle::Windows);
+        return Absolute(path.substr(0, 2) + '\\', rest, TPathStyle::Windows);
+    }
+    if (!path.empty() && sep(path[0])) {
+        // Two separators start a share's name, one the start folder's drive.
+        if (path.size() >= 2 && sep(path[1]))
+            return path;
+        return WindowsRoot(startFolder) + path;
+    }
+    return Absolute(startFolder, path, TPathStyle::Windows);
 }
 
 } // namespace
 
 std::vector<std::string> GivenArguments(const std::vector<std::string>& arguments,
-                                        const std::string& startFolder)
+                                        const std::string& startFolder, TPathStyle style)
 {
     std::vector<std::string> given;
     for (const std::string& argument : arguments) {
         if (argument.empty())
             continue;
-        if (argument.starts_with('/') || IsUrl(argument) || startFolder.empty())
+        if (IsUrl(argument) || startFolder.empty())
+            given.push_back(argument);
+        else if (style == TPathStyle::Windows)
+            given.push_back(WindowsAbsolute(startFolder, argument));
+        else if (argument.starts_with('/'))
             given.push_back(argument);
         else
-            given.push_back(Absolute(startFolder, argument));
+            given.push_back(Absolute(startFolder, argument, style));
     }
     return given;
 }

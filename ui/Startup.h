@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "Launcher.h"
 #include "MessageBoxes.h"
+#include "PlayerArgs.h"
 
 #include <string>
 #include <vector>
@@ -26,5 +27,9 @@ TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePa
 // The command-line arguments that count: an empty one is skipped, and a relative path is taken
 // as the absolute path it names from startFolder, so that it still names the same file after a
 // file dialog has moved the working folder. A URL (scheme://...) is no path and stays as given.
+// On Windows a path is absolute from a drive and a separator (C:\ or C:/) or two separators (a
+// share); \x hangs on the start folder's drive, and D:x names x in the start folder when
+// that is on D:, else in the root of D:.
 std::vector<std::string> GivenArguments(const std::vector<std::string>& arguments,
-                                        const std::string& startFolder);
+                                        const std::string& startFolder,
+                                        TPathStyle style = kNativePathStyle);

@@ -201,6 +201,16 @@ void Tmain::CreateControls()
 
 void Tmain::Dispatch(MSG& message)
 {
+    // Enter on a focused button clicks it, with Shift, Ctrl or Alt held and at every repeat; the
+    // dialog manager would send IDOK instead, as this window has no default button.
+    const bool enter =
+        (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && message.wParam == VK_RETURN;
+    if (enter && GetParent(message.hwnd) == Window &&
+        (SendMessageA(message.hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
+        SendMessageA(Window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(message.hwnd));
+        return;
+    }
     if (IsDialogMessageA(Window, &message))
         return;
     TranslateMessage(&message);
@@ -267,7 +277,8 @@ LRESULT CALLBACK Tmain::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
     // Enter reaches the box past the Tab handling of the message loop.
     if (message == WM_GETDLGCODE && wParam == VK_RETURN)
         return CallWindowProcA(original, edit, message, wParam, lParam) | DLGC_WANTMESSAGE;
-    if (message == WM_KEYDOWN) {
+    // With Alt held the key comes as a system key; it plays all the same.
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
         auto* self = reinterpret_cast<Tmain*>(GetWindowLongPtrA(GetParent(edit), GWLP_USERDATA));
         if (self && self->Main) {
             const int id = GetDlgCtrlID(edit);

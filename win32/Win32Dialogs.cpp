@@ -52,9 +52,16 @@ bool TWin32FileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
     box.nMaxFile = static_cast<DWORD>(file.size());
     box.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
     box.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    const bool chosen = GetOpenFileNameA(&box) != 0;
+    // The dialog moves the working folder as it browses. Cancelled, it puts it back, so that
+    // cancelling changes nothing; confirmed, it leaves it in the chosen file's folder, which a
+    // player started next inherits, also when the name was typed with another folder.
+    const std::string before = GetSystemDir(sdCurrent);
+    if (!GetOpenFileNameA(&box)) {
+        SetCurrentDirectoryA(before.c_str());
+        return false;
+    }
     dialog.FilterIndex = static_cast<int>(box.nFilterIndex);
-    if (chosen)
-        dialog.FileName = file.data();
-    return chosen;
+    dialog.FileName = file.data();
+    SetCurrentDirectoryA(dialog.FileName.substr(0, box.nFileOffset).c_str());
+    return true;
 }

@@ -15,7 +15,8 @@ public:
     HWND MainWindow = nullptr;
 };
 
-// Shows GetOpenFileNameA; the working folder follows the folder chosen, as it always has.
+// Shows GetOpenFileNameA. Once a file is confirmed the working folder is its folder, as it
+// always has been; a cancelled dialog changes nothing.
 class TWin32FileDialogs final : public IFileDialogs {
 public:
     bool Execute(TOpenDialog& dialog, TWindowOwner owner) override;

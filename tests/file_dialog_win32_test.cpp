@@ -1,0 +1,212 @@
+// The real file-open dialog of the Windows build under wine, answered from another thread as a
+// user answers it: what it lists, what it hands back, and the folder it leaves the program in.
+#include "Win32Controls.h"
+#include "Win32Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char kFilter[] = "supported files|*.avi;*.mpg;*.mkv|all files (*.*)|*.*";
+
+std::string CurrentFolder()
+{
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof folder, folder);
+    return folder;
+}
+
+// What the dialog showed when it came up.
+struct TShown {
+    HWND Owner = nullptr;
+    std::vector<std::string> Filters;
+    int Filter = -1;
+    std::string Name;
+    std::string Folder;
+};
+
+// What the user does in it: picks a filter (1-based; 0 leaves it), types a name (or leaves the
+// one there), and presses Open or Cancel.
+struct TAnswer {
+    int Filter = 0;
+    std::string Name;
+    bool Open = true;
+};
+
+HWND FindDialog(DWORD thread, HWND owner)
+{
+    struct TSearch {
+        HWND Owner;
+        HWND Found;
+    } search{owner, nullptr};
+    EnumThreadWindows(
+        thread,
+        [](HWND window, LPARAM into) {
+            auto& search = *reinterpret_cast<TSearch*>(into);
+            char name[16] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::string(name) != "#32770" || GetWindow(window, GW_OWNER) != search.Owner ||
+                !IsWindowVisible(window))
+                return TRUE;
+            search.Found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+// Runs the dialog over owner; once it is up, another thread reads it and answers it. No limit
+// on the wait: a dialog that never comes is the test's time-out.
+bool RunDialog(TOpenDialog& dialog, HWND owner, const TAnswer& answer, TShown& shown)
+{
+    const DWORD thread = GetCurrentThreadId();
+    std::thread user([&] {
+        HWND box = nullptr;
+        while (!(box = FindDialog(thread, owner)))
+            Sleep(10);
+        const HWND types = GetDlgItem(box, cmb1);
+        shown.Owner = GetWindow(box, GW_OWNER);
+        const auto count = SendMessageA(types, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::string item(static_cast<std::size_t>(SendMessageA(types, CB_GETLBTEXTLEN, i, 0)) + 1, '\0');
+            item.resize(static_cast<std::size_t>(
+                SendMessageA(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+            shown.Filters.push_back(item);
+        }
+        shown.Filter = static_cast<int>(SendMessageA(types, CB_GETCURSEL, 0, 0)) + 1;
+        // The name box is a combo box with an edit in it.
+        shown.Name = WindowText(GetDlgItem(box, cmb13));
+        char folder[MAX_PATH] = {};
+        SendMessageA(box, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+        shown.Folder = folder;
+
+        if (answer.Filter) {
+            SendMessageA(types, CB_SETCURSEL, answer.Filter - 1, 0);
+            // What the box tells its dialog when the user picks from its list.
+            for (const WORD notification : {CBN_SELCHANGE, CBN_SELENDOK})
+                SendMessageA(box, WM_COMMAND, MAKEWPARAM(cmb1, notification), reinterpret_cast<LPARAM>(types));
+        }
+        if (!answer.Name.empty())
+            SetWindowTextA(GetDlgItem(box, cmb13), answer.Name.c_str());
+        const int button = answer.Open ? IDOK : IDCANCEL;
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+    });
+    TWin32FileDialogs dialogs;
+    const bool chosen = dialogs.Execute(dialog, TWindowOwner(owner));
+    user.join();
+    return chosen;
+}
+
+// A folder of films in the temp folder, a window to own the dialogs, and the working folder
+// put back afterwards.
+class FileDialogWin32 : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (std::random_device random; Folder.empty();) {
+            const auto candidate = std::filesystem::temp_directory_path() / ("kadrix-dialog-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate))
+                Folder = candidate.string();
+        }
+        Film = Folder + "\\a film.avi";
+        std::ofstream(Film).put('\n');
+        Started = CurrentFolder();
+        Owner = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(Owner);
+        SetCurrentDirectoryA(Started.c_str());
+        std::filesystem::remove_all(Folder);
+    }
+
+    std::string Folder;
+    std::string Film;
+    std::string Started;
+    HWND Owner = nullptr;
+};
+
+TEST_F(FileDialogWin32, AConfirmedChoiceGivesItsPathAndFilterAndTheWorkingFolderFollows)
+{
+    // The dialog shows another folder, and the user types the film's whole path.
+    const std::string other = Folder + "\\other";
+    ASSERT_TRUE(CreateDirectoryA(other.c_str(), nullptr));
+    TOpenDialog dialog;
+    dialog.Filter = kFilter;
+    dialog.InitialDir = other;
+
+    TShown shown;
+    EXPECT_TRUE(RunDialog(dialog, Owner, {2, Film, true}, shown));
+    EXPECT_EQ(shown.Owner, Owner);
+    // Each pair's description, once, and not its patterns.
+    EXPECT_EQ(shown.Filters, (std::vector<std::string>{"supported files", "all files (*.*)"}));
+    EXPECT_EQ(shown.Filter, 1);
+    EXPECT_EQ(shown.Folder, other);
+    EXPECT_EQ(dialog.FileName, Film);
+    EXPECT_EQ(dialog.FilterIndex, 2);
+    EXPECT_EQ(CurrentFolder(), Folder);
+}
+
+TEST_F(FileDialogWin32, ACancelledDialogChangesNothing)
+{
+    TOpenDialog dialog;
+    dialog.Filter = kFilter;
+    dialog.InitialDir = Folder;
+    dialog.FileName = "C:\\films\\earlier.avi";
+    dialog.FilterIndex = 2;
+
+    TShown shown;
+    EXPECT_FALSE(RunDialog(dialog, Owner, {1, Film, false}, shown));
+    // The name box holds the last confirmed choice, and the filter chosen with it stays.
+    EXPECT_EQ(shown.Name, "earlier.avi");
+    EXPECT_EQ(shown.Filter, 2);
+    EXPECT_EQ(dialog.FileName, "C:\\films\\earlier.avi");
+    EXPECT_EQ(dialog.FilterIndex, 2);
+    EXPECT_EQ(dialog.InitialDir, Folder);
+    EXPECT_EQ(CurrentFolder(), Started);
+}
+
+TEST_F(FileDialogWin32, AStartingLocationNamingAFileOpensInItsFolder)
+{
+    for (const std::string& start : {Folder + "\\gone.avi", Film}) {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(SetCurrentDirectoryA(Started.c_str()));
+        TOpenDialog dialog;
+        dialog.Filter = kFilter;
+        dialog.InitialDir = start;
+        dialog.FileName = "C:\\elsewhere\\a film.avi";
+
+        TShown shown;
+        EXPECT_TRUE(RunDialog(dialog, Owner, {0, "", true}, shown));
+        EXPECT_EQ(shown.Folder, Folder);
+        // Open with the name as it stands takes the file of that name in the folder shown.
+        EXPECT_EQ(dialog.FileName, Film);
+    }
+}
+
+TEST_F(FileDialogWin32, ATypedNameOfAFileThatDoesNotExistIsTaken)
+{
+    TOpenDialog dialog;
+    dialog.Filter = kFilter;
+    dialog.InitialDir = Folder;
+
+    TShown shown;
+    EXPECT_TRUE(RunDialog(dialog, Owner, {0, "new film.avi", true}, shown));
+    EXPECT_EQ(dialog.FileName, Folder + "\\new film.avi");
+    EXPECT_EQ(CurrentFolder(), Folder);
+}
+
+} // namespace

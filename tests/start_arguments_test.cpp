@@ -1,0 +1,129 @@
+// The command-line arguments as start-up takes them: which count, and the absolute path a
+// relative one names from the starting folder, by the Windows and the POSIX rule.
+#include "Startup.h"
+
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TArgumentsCase {
+    const char* name;
+    TPathStyle style;
+    std::string startFolder;
+    std::vector<std::string> arguments;
+    std::vector<std::string> given;
+};
+
+constexpr TPathStyle kWin = TPathStyle::Windows;
+constexpr TPathStyle kPosix = TPathStyle::Posix;
+
+const TArgumentsCase kArgumentsCases[] = {
+    {"none", kPosix, "/start", {}, {}},
+    {"absolute paths as they are", kPosix, "/start", {"/m/a film.avi", "/m/a.srt"}, {"/m/a film.avi", "/m/a.srt"}},
+    {"relative paths from the starting folder", kPosix, "/start", {"rel/a.avi", "a.srt"},
+     {"/start/rel/a.avi", "/start/a.srt"}},
+    {"a leading ./ is dropped", kPosix, "/start", {"./a.avi", ".//b.srt"}, {"/start/a.avi", "/start/b.srt"}},
+    {"a .. stays", kPosix, "/start", {"../a.avi"}, {"/start/../a.avi"}},
+    {"what looks like an option is a video", kPosix, "/start", {"-reverse", "a.srt"},
+     {"/start/-reverse", "/start/a.srt"}},
+    {"URLs are no paths", kPosix, "/start", {"http://host/live", "dvd://1"}, {"http://host/live", "dvd://1"}},
+    {"empty arguments are skipped", kPosix, "/start", {"", "a.avi", ""}, {"/start/a.avi"}},
+    {"a name with a colon is still a path", kPosix, "/start", {"a:b.avi", "1://x"}, {"/start/a:b.avi", "/start/1://x"}},
+    {"a backslash is part of a name", kPosix, "/start", {"\\m\\a.avi", "C:\\a.avi"},
+     {"/start/\\m\\a.avi", "/start/C:\\a.avi"}},
+    {"from the root", kPosix, "/", {"a.avi", "."}, {"/a.avi", "/"}},
+    {"no starting folder: as given", kPosix, "", {"a.avi"}, {"a.avi"}},
+
+    {"Windows: a drive and a separator", kWin, "C:\\start", {"C:\\m\\a film.avi", "d:/m/a.srt"},
+     {"C:\\m\\a film.avi", "d:/m/a.srt"}},
+    {"Windows: shares", kWin, "C:\\start", {"\\\\srv\\films\\a.avi", "//srv/films/a.srt"},
+     {"\\\\srv\\films\\a.avi", "//srv/films/a.srt"}},
+    {"Windows: relative paths from the starting folder", kWin, "C:\\start", {"rel\\a.avi", "rel/a.srt"},
+     {"C:\\start\\rel\\a.avi", "C:\\start\\rel/a.srt"}},
+    {"Windows: a leading .\\ or ./ is dropped", kWin, "C:\\start", {".\\a.avi", "./\\b.srt"},
+     {"C:\\start\\a.avi", "C:\\start\\b.srt"}},
+    {"Windows: a .. stays", kWin, "C:\\start", {"..\\a.avi"}, {"C:\\start\\..\\a.avi"}},
+    {"Windows: one separator is the starting drive's root", kWin, "C:\\start", {"\\m\\a.avi", "/m/a.srt"},
+     {"C:\\m\\a.avi", "C:/m/a.srt"}},
+    {"Windows: one separator from a share is the share's root", kWin, "\\\\srv\\films\\start", {"\\m\\a.avi"},
+     {"\\\\srv\\films\\m\\a.avi"}},
+    {"Windows: the starting drive without a separator is the starting folder", kWin, "C:\\start",
+     {"C:a.avi", "c:rel\\a.srt"}, {"C:\\start\\a.avi", "C:\\start\\rel\\a.srt"}},
+    {"Windows: another drive without a separator is its root", kWin, "C:\\start", {"D:a.avi", "a:b.avi"},
+     {"D:\\a.avi", "a:\\b.avi"}},
+    {"Windows: a drive alone", kWin, "C:\\start", {"C:", "D:"}, {"C:\\start", "D:\\"}},
+    {"Windows: from a drive's root", kWin, "C:\\", {"a.avi", "C:b.srt", "."}, {"C:\\a.avi", "C:\\b.srt", "C:\\"}},
+    {"Windows: a drive from a share is its root", kWin, "\\\\srv\\films", {"C:a.avi"}, {"C:\\a.avi"}},
+    {"Windows: URLs are no paths", kWin, "C:\\start", {"http://host/live", "dvd://1"},
+     {"http://host/live", "dvd://1"}},
+    {"Windows: empty arguments are skipped", kWin, "C:\\start", {"", "a.avi", ""}, {"C:\\start\\a.avi"}},
+    {"Windows: no starting folder: as given", kWin, "", {"a.avi"}, {"a.avi"}},
+};
+
+TEST(StartArguments, RelativePathsAreTakenFromTheStartingFolder)
+{
+    for (const TArgumentsCase& row : kArgumentsCases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(GivenArguments(row.arguments, row.startFolder, row.style), row.given);
+        // Without a style the program's own system's rule holds.
+        if (row.style == kNativePathStyle) {
+            EXPECT_EQ(GivenArguments(row.arguments, row.startFolder), row.given);
+        }
+    }
+}
+
+#ifdef _WIN32
+// The same place named alike: wine ends "C:" read in C:\start with a backslash.
+std::string FullPath(const std::string& path)
+{
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full)
+        return "<none>";
+    std::string named(full, length);
+    if (named.size() > 3 && named.ends_with('\\'))
+        named.pop_back();
+    return named;
+}
+
+// The Windows rows name the files Windows itself finds from C:\start, as far as that asks no
+// folder last visited on another drive.
+TEST(StartArguments, TheWindowsRowsNameWhatWindowsFinds)
+{
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(sizeof before, before);
+    CreateDirectoryA("C:\\start", nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\start"));
+    for (const TArgumentsCase& row : kArgumentsCases) {
+        if (row.style != kWin || row.startFolder != "C:\\start")
+            continue;
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> given = GivenArguments(row.arguments, row.startFolder);
+        std::size_t at = 0;
+        for (const std::string& argument : row.arguments) {
+            if (argument.empty())
+                continue;
+            SCOPED_TRACE(argument);
+            ASSERT_LT(at, given.size());
+            const std::string& path = given[at++];
+            if (argument.find("://") != std::string::npos) {
+                EXPECT_EQ(path, argument);
+            } else if (!argument.starts_with('/') || argument.starts_with("//")) {
+                // wine takes a path from one slash for one of its own system (its Z: drive).
+                EXPECT_EQ(FullPath(path), FullPath(argument));
+            }
+        }
+    }
+    SetCurrentDirectoryA(before);
+    RemoveDirectoryA("C:\\start");
+}
+#endif
+
+} // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+// The shell's folders as a tree, under the desktop as its single top node: folders only and no
+// hidden ones, in the shell's own order and with its icons. Each level is read when its node is
+// first opened and kept from then on. A right click shows the shell's menu for the folder under
+// the mouse (the menu key, for the selected one), and a folder's name can be edited in place,
+// which renames it.
+// Texts are the ANSI code page's bytes.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+#include <wrl/client.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The styles the tree view is made with. The desktop has neither line nor button, since
+// TVS_LINESATROOT is left out; the selection shows while the focus is on the buttons, so the
+// user sees what OK will take.
+constexpr DWORD kShellTreeStyle = WS_TABSTOP | TVS_HASLINES | TVS_HASBUTTONS | TVS_EDITLABELS | TVS_SHOWSELALWAYS;
+constexpr DWORD kShellTreeExStyle = WS_EX_CLIENTEDGE;
+
+class TShellTree {
+public:
+    // Fills tree, a SysTreeView32 made with the styles above, at once. COM must be initialised.
+    explicit TShellTree(HWND tree);
+    ~TShellTree();
+    TShellTree(const TShellTree&) = delete;
+    TShellTree& operator=(const TShellTree&) = delete;
+
+    HWND Handle() const { return Tree; }
+
+    // A file-system folder's full path, the desktop folder for the desktop, a virtual folder's
+    // display name; nothing with no selection.
+    std::optional<std::string> SelectedPath() const;
+
+    // The tree's parent hands on its WM_NOTIFY and WM_CONTEXTMENU; true where the tree handled
+    // it, with the message's result.
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+private:
+    struct TFreeIdList {
+        void operator()(ITEMIDLIST* list) const { CoTaskMemFree(list); }
+    };
+    using TIdList = std::unique_ptr<ITEMIDLIST, TFreeIdList>;
+    using TFolder = Microsoft::WRL::ComPtr<IShellFolder>;
+
+    // What a tree item stands for: its item id within its parent folder (none for the desktop),
+    // so that a folder's rename carries over to the items below it.
+    struct TNode {
+        TIdList Id;
+        bool Read = false;
+    };
+
+    TNode& NodeOf(HTREEITEM item) const;
+    TIdList Absolute(HTREEITEM item) const;
+    TFolder FolderOf(HTREEITEM item) const;
+    void Read(HTREEITEM item);
+    HTREEITEM Insert(HTREEITEM parent, TIdList id, IShellFolder& folder, PCIDLIST_ABSOLUTE folderList);
+    void Relabel(HTREEITEM item, IShellFolder& folder, PCIDLIST_ABSOLUTE folderList);
+    void Sort(HTREEITEM parent, IShellFolder& folder);
+    bool CanRename(HTREEITEM item) const;
+    void Rename(HTREEITEM item, const std::string& name);
+    void ContextMenu(LPARAM at);
+    static int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM folder);
+
+    HWND Tree;
+    TFolder Desktop;
+    std::vector<std::unique_ptr<TNode>> Nodes;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+// The movie folder picker of the Windows build: a tree of the shell's folders over OK and
+// Cancel. OK hands the chosen folder to the settings dialog's movie-folder field, and nothing
+// else; the settings dialog shows it through IModalDialog.
+#include "Controls.h"
+#include "ShellTree.h"
+#include "Win32Modal.h"
+
+#include <windows.h>
+
+class Tsetdir final : public TWin32Dialog, public IModalDialog {
+public:
+    // edit2 is the settings dialog's movie-folder field, and owner the window the picker is
+    // shown over. The tree is filled here, once, as the picker is made at start-up.
+    Tsetdir(IEditBox& edit2, HWND owner);
+
+    // Over the owner given when the picker was made.
+    void ShowModal() override;
+    using TWin32Dialog::ShowModal;
+
+    void OKBtnClick();
+
+private:
+    // COM for the shell's folders and menus, from before the tree is filled until it is gone.
+    struct TComApartment {
+        TComApartment() : Owned(SUCCEEDED(CoInitialize(nullptr))) {}
+        ~TComApartment()
+        {
+            if (Owned)
+                CoUninitialize();
+        }
+        TComApartment(const TComApartment&) = delete;
+        TComApartment& operator=(const TComApartment&) = delete;
+        bool Owned;
+    };
+
+    void OnOK() override { OKBtnClick(); }
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    HWND MakeTree();
+
+    IEditBox& Edit2;
+    HWND Owner;
+    TComApartment Com;
+    bool TreeMade = false;
+
+public:
+    // In tab order.
+    HWND OKBtn;
+    HWND CancelBtn;
+    TShellTree ShellTreeView1;
+};
