@@ -40,6 +40,8 @@ public:
     HWND OKBtn = nullptr, CancelBtn = nullptr;
 
     TOpenDialog OpenDialog1;
+    // The movie folder field as the folder picker writes its choice into it.
+    TWin32EditBox Edit2Box;
 
 private:
     void Activate() override { FormActivate(); }
@@ -47,7 +49,7 @@ private:
     void OnOK() override { OKBtnClick(); }
 
     HWND Owner;
-    TWin32EditBox Edit1Box, Edit2Box;
+    TWin32EditBox Edit1Box;
     TWin32CheckBox CheckBox1Box;
     std::optional<TSettingsDialog> Settings;
 };
