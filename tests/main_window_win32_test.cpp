@@ -1,13 +1,16 @@
 // The native main window under wine: its controls and where they are, the tab order, Enter,
-// dropped files, Play, and bytes that are not ASCII, all driven by window messages.
+// dropped files, Play, the settings dialog, and bytes that are not ASCII, all driven by window
+// messages.
 #include "FakeControls.h"
 #include "MainWindowCases.h"
 #include "Os.h"
 #include "PlayerArgs.h"
 #include "RecordingLauncher.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "Win32Controls.h"
 #include "Win32Dialogs.h"
+#include "Win32Steps.h"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +418,55 @@ TEST(MainWindowWin32, LoadShowsTheFileDialogOverTheWindowAndTakesItsChoice)
     rig.FileDialogs.Answer = "C:\\films\\caf\xE9.srt";
     SendMessageA(rig.Window.Button2, BM_CLICK, 0, 0);
     EXPECT_EQ(WindowText(rig.Window.Edit2), "C:\\films\\caf\xE9.srt");
+}
+
+// The settings dialog as start-up wires it: shown over the window, and its OK points the two
+// Load dialogs at the movie folder it stores.
+TEST(MainWindowWin32, SettingsShowsTheDialogOverTheWindowAndOkPointsTheLoadDialogs)
+{
+    const struct {
+        const char* name;
+        bool ok;
+        std::string start;
+    } rows[] = {
+        {"OK", true, "C:\\films\\new"},
+        {"Cancel", false, "C:\\films"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TRig rig;
+        rig.State.MovieDir = "C:\\films";
+        rig.Window.OpenDialog1.InitialDir = rig.Window.OpenDialog2.InitialDir = "C:\\films";
+        Tsettings settings(rig.State, rig.FileDialogs, [&](const std::string& movieDir) {
+            rig.Window.OpenDialog1.InitialDir = movieDir;
+            rig.Window.OpenDialog2.InitialDir = movieDir;
+        }, rig.Window.Handle());
+        rig.Window.Behaviour().SetSettingsDialog(&settings);
+        ShowWindow(rig.Window.Handle(), SW_SHOW);
+
+        bool shown = false;
+        bool windowEnabled = true;
+        HWND owner = nullptr;
+        TSteps steps(settings, {[&] {
+            shown = IsWindowVisible(settings.Handle());
+            windowEnabled = IsWindowEnabled(rig.Window.Handle());
+            owner = GetWindow(settings.Handle(), GW_OWNER);
+            Type(settings.Edit2, "C:\\films\\new");
+            SendMessageA(row.ok ? settings.OKBtn : settings.CancelBtn, BM_CLICK, 0, 0);
+        }});
+        SendMessageA(rig.Window.Button4, BM_CLICK, 0, 0);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(windowEnabled) << "shown modally";
+        EXPECT_EQ(owner, rig.Window.Handle());
+        EXPECT_FALSE(IsWindowVisible(settings.Handle()));
+        EXPECT_TRUE(IsWindowEnabled(rig.Window.Handle()));
+
+        SendMessageA(rig.Window.Button1, BM_CLICK, 0, 0);
+        SendMessageA(rig.Window.Button2, BM_CLICK, 0, 0);
+        ASSERT_EQ(rig.FileDialogs.Asked.size(), 2u);
+        EXPECT_EQ(rig.FileDialogs.Asked[0].InitialDir, row.start) << "video";
+        EXPECT_EQ(rig.FileDialogs.Asked[1].InitialDir, row.start) << "subtitle";
+    }
 }
 
 TEST(FileDialogWin32, TheFilterIsNulSeparated)

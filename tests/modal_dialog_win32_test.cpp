@@ -192,6 +192,32 @@ TEST(ModalDialogWin32, CentredAtFirstThenWhereItWasLeftWithTheFocusWhereItWas)
     EXPECT_EQ(focusAtSecond, dialog.Other);
 }
 
+TEST(ModalDialogWin32, BackFromAnotherWindowTheFocusIsWhereItWas)
+{
+    TOwner owner;
+    TProbe dialog;
+    HWND other = nullptr;
+    HWND focusAway = nullptr, focusBack = nullptr;
+    dialog.Steps = {[&] {
+                        SetFocus(dialog.Other);
+                        other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                                nullptr, GetModuleHandleA(nullptr), nullptr);
+                        SetActiveWindow(other);
+                    },
+                    [&] {
+                        focusAway = GetFocus();
+                        SetActiveWindow(dialog.Handle());
+                    },
+                    [&] {
+                        focusBack = GetFocus();
+                        DestroyWindow(other);
+                        PostMessageA(dialog.Handle(), WM_CLOSE, 0, 0);
+                    }};
+    dialog.ShowModal(owner.Window);
+    EXPECT_NE(focusAway, dialog.Other);
+    EXPECT_EQ(focusBack, dialog.Other);
+}
+
 TEST(ModalDialogWin32, HasADialogBorderAndTheClientSizeItWasGiven)
 {
     TProbe dialog;

@@ -50,6 +50,8 @@ kadrix_win32_tests(kadrix_main_behaviour
 kadrix_win32_tests(kadrix_win32
   main_window_win32_test
   modal_dialog_win32_test
+  spin_edit_win32_test
+  settings_dialog_win32_test
   file_dialog_win32_test
   folder_picker_win32_test
 )
@@ -69,5 +71,6 @@ set_tests_properties(imports_test zip_test PROPERTIES TIMEOUT 60)
 
 # The tests that show windows share one display: windows that come up at the same time take the
 # activation, and so the focus, from each other. One at a time.
-set_tests_properties(main_window_win32_test modal_dialog_win32_test file_dialog_win32_test
-  folder_picker_win32_test program_win32_test PROPERTIES RESOURCE_LOCK display)
+set_tests_properties(main_window_win32_test modal_dialog_win32_test spin_edit_win32_test
+  settings_dialog_win32_test file_dialog_win32_test folder_picker_win32_test program_win32_test
+  PROPERTIES RESOURCE_LOCK display)

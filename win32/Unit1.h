@@ -30,6 +30,9 @@ public:
          Button6 = nullptr;
     HWND CheckBox1 = nullptr, CheckBox2 = nullptr, CheckBox3 = nullptr;
 
+    // The video and subtitle dialogs' records, which the settings dialog points at a new folder.
+    TOpenDialog OpenDialog1, OpenDialog2;
+
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
@@ -43,6 +46,5 @@ private:
     TWin32EditBox Edit1Box, Edit2Box, Edit4Box, Edit5Box;
     TWin32CheckBox CheckBox1Box, CheckBox2Box, CheckBox3Box;
     TWin32CommandLineBox Edit3Box;
-    TOpenDialog OpenDialog1, OpenDialog2;
     std::optional<TMainWindow> Main;
 };

@@ -207,6 +207,18 @@ LRESULT TWin32Dialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (Running)
             Close(false);
         return 0;
+    // Back from another window, the focus returns to the control that had it, not to the
+    // dialog itself, where typing would go nowhere.
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(Window, focus))
+                Focused = focus;
+        } else {
+            const HWND focus = Focused && IsWindow(Focused) ? Focused : FirstFocus;
+            SetFocus(focus ? focus : Window);
+        }
+        return 0;
     // Labels, check boxes and frames on the face colour.
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:

@@ -1,8 +1,9 @@
-// kadrix.exe: start-up, then the main window and its message loop.
+// kadrix.exe: start-up, then the main window, the settings dialog and the message loop.
 #include "Launcher.h"
 #include "Os.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "Win32Dialogs.h"
 
 #include <windows.h>
@@ -25,6 +26,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     messageBoxes.MainWindow = main.Handle();
     ShowWindow(main.Handle(), show);
     main.Behaviour().FormCreate(start);
+
+    // Made once, hidden, after the main window, whose Settings button shows it over itself.
+    Tsettings settings(state, fileDialogs, [&main](const std::string& movieDir) {
+        main.OpenDialog1.InitialDir = movieDir;
+        main.OpenDialog2.InitialDir = movieDir;
+    }, main.Handle());
+    main.Behaviour().SetSettingsDialog(&settings);
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0)
