@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
@@ -93,6 +94,96 @@ TEST(ProgramWin32, ShowsItsWindowAndSavesItsSettingsWhenClosed)
     EXPECT_NE(read.Bytes.find(video), std::string::npos) << read.Bytes;
     DeleteFileA(ini.c_str());
     DeleteFileA(program.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+// The first visible window of the process with this class, waited for.
+HWND WaitForWindow(DWORD process, const char* windowClass)
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        HWND window = nullptr;
+        while ((window = FindWindowExA(nullptr, window, windowClass, nullptr))) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == process && IsWindowVisible(window))
+                return window;
+        }
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// The dialogs are made at start-up and reach each other: Settings shows the settings dialog, its
+// second Select the folder picker, and the picker's OK fills the movie folder field.
+TEST(ProgramWin32, SettingsAndItsFolderPickerAreThere)
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "kadrix-dialogs-" + std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string program = folder + "\\kadrix.exe";
+    ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), TRUE)) << ProgramPath();
+    // Settings that need no message at start: a player beside the program, and a movie folder.
+    const std::string player = folder + "\\mplayer.exe";
+    ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), player.c_str(), TRUE));
+    SaveWholeFile(folder + "\\kadrix.ini", player + "\r\n" + folder + "\r\n1000\r\n0\r\n");
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    std::string commandLine = "\"" + program + "\"";
+    ASSERT_TRUE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               folder.c_str(), &startup, &child));
+    // A failed step leaves no kadrix behind.
+    struct TEnd {
+        ~TEnd()
+        {
+            if (WaitForSingleObject(Child.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(Child.hProcess, 1);
+            CloseHandle(Child.hThread);
+            CloseHandle(Child.hProcess);
+        }
+        PROCESS_INFORMATION Child;
+    } end{child};
+    const HWND main = WaitForWindow(child.dwProcessId, "Tmain");
+    ASSERT_NE(main, nullptr);
+    PostMessageA(FindWindowExA(main, nullptr, "Button", "Settings"), BM_CLICK, 0, 0);
+    const HWND settings = WaitForWindow(child.dwProcessId, "Tsettings");
+    ASSERT_NE(settings, nullptr);
+    const HWND select1 = FindWindowExA(settings, nullptr, "Button", "Select");
+    const HWND select2 = FindWindowExA(settings, select1, "Button", "Select");
+    ASSERT_NE(select2, nullptr);
+    const HWND edit1 = FindWindowExA(settings, nullptr, "Edit", nullptr);
+    const HWND edit2 = FindWindowExA(settings, edit1, "Edit", nullptr);
+    ASSERT_NE(edit2, nullptr);
+    // Asked of the field itself, as GetWindowTextA does not ask another process's controls.
+    char text[MAX_PATH] = {};
+    SendMessageA(edit2, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::string(text), folder);
+
+    PostMessageA(select2, BM_CLICK, 0, 0);
+    const HWND picker = WaitForWindow(child.dwProcessId, "Tsetdir");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(GetWindow(picker, GW_OWNER), settings);
+    // OK at once: the desktop, which starts selected.
+    PostMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    char desktop[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop)));
+    for (int tries = 0; tries < 200 && std::string(text) != desktop; ++tries) {
+        Sleep(50);
+        SendMessageA(edit2, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    }
+    EXPECT_EQ(std::string(text), desktop);
+
+    PostMessageA(settings, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    for (int tries = 0; tries < 200 && IsWindowVisible(settings); ++tries)
+        Sleep(50);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(child.hProcess, 20000), WAIT_OBJECT_0);
+    // Cancel kept the movie folder.
+    EXPECT_NE(ReadWholeFile(folder + "\\kadrix.ini").Bytes.find("\r\n" + folder + "\r\n"), std::string::npos);
+    for (const char* name : {"kadrix.ini", "kadrix.exe", "mplayer.exe"})
+        DeleteFileA((folder + "\\" + name).c_str());
     RemoveDirectoryA(folder.c_str());
 }
 

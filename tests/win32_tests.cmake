@@ -61,7 +61,7 @@ kadrix_win32_tests(kadrix_core
   program_win32_test
 )
 target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:kadrix>")
-target_link_libraries(program_win32_test PRIVATE version)
+target_link_libraries(program_win32_test PRIVATE version shell32)
 add_dependencies(program_win32_test kadrix)
 
 # What the portable zip ships, checked on this machine rather than under wine.

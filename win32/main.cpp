@@ -1,9 +1,11 @@
-// kadrix.exe: start-up, then the main window, the settings dialog and the message loop.
+// kadrix.exe: start-up, then the main window, the settings dialog, the folder picker and the
+// message loop.
 #include "Launcher.h"
 #include "Os.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "Unit3.h"
 #include "Win32Dialogs.h"
 
 #include <windows.h>
@@ -33,6 +35,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
         main.OpenDialog2.InitialDir = movieDir;
     }, main.Handle());
     main.Behaviour().SetSettingsDialog(&settings);
+    // The movie folder picker last; its OK writes into the settings dialog's folder field.
+    Tsetdir setdir(settings.Edit2Box, settings.Handle());
+    settings.SetPicker(&setdir);
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0)
