@@ -58,7 +58,11 @@ click() {
   caption=$((HEIGHT - height - border))
   xdotool mousemove --window "$id" $((border + x)) $((caption + y)) click 1
 }
-shot() { import -window "$1" "docs/win32/$2.png"; }
+# Cut from the screen: a capture of the window alone shows a dialog's caption as if inactive.
+shot() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip "docs/win32/$2.png"
+}
 
 mkdir -p docs/win32
 main=$(window kadrix)
