@@ -186,8 +186,12 @@ protected:
             Made.push_back(relative);
     }
 
-    // As at start-up: the tree is filled here.
-    void MakePicker() { Picker = std::make_unique<Tsetdir>(Settings.Edit2, Settings.Window); }
+    // As at start-up, and filled as its first showing fills it.
+    void MakePicker()
+    {
+        Picker = std::make_unique<Tsetdir>(Settings.Edit2, Settings.Window);
+        Picker->ShellTreeView1.Fill();
+    }
 
     // Shows the picker and runs steps inside it, each of which must find it still open; true
     // when it closed with OK.
@@ -382,6 +386,21 @@ TEST_F(FolderPickerWin32, TabGoesFromOkToCancelToTheTree)
         SCOPED_TRACE(i);
         EXPECT_EQ(GetNextDlgTabItem(Picker->Handle(), order[i], FALSE), order[(i + 1) % order.size()]);
     }
+}
+
+// Reading the shell's folders is the dearest part of start-up, so it waits for the first showing.
+TEST_F(FolderPickerWin32, TheTreeIsFilledWhenThePickerIsFirstShown)
+{
+    Picker = std::make_unique<Tsetdir>(Settings.Edit2, Settings.Window);
+    EXPECT_EQ(TreeView_GetCount(Tree()), 0u);
+    std::size_t shown = 0;
+    ShowWith({[&] {
+        shown = TreeView_GetCount(Tree());
+        PostMessageA(Picker->Handle(), WM_CLOSE, 0, 0);
+    }});
+    EXPECT_GT(shown, 1u);
+    EXPECT_EQ(TreeView_GetSelection(Tree()), Top());
+    EXPECT_EQ(Picker->ShellTreeView1.SelectedPath(), Desktop);
 }
 
 TEST_F(FolderPickerWin32, TheDesktopAloneIsOnTopExpandedAndSelected)

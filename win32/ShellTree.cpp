@@ -51,6 +51,13 @@ std::wstring Wide(const std::string& text)
 TShellTree::TShellTree(HWND tree)
     : Tree(tree)
 {
+}
+
+void TShellTree::Fill()
+{
+    if (Filled)
+        return;
+    Filled = true;
     // The notifications come in their ANSI form, whichever form the parent window has.
     TreeView_SetUnicodeFormat(Tree, FALSE);
     SendMessageA(Tree, TVM_SETINDENT, 19, 0);

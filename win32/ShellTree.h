@@ -24,13 +24,18 @@ constexpr DWORD kShellTreeExStyle = WS_EX_CLIENTEDGE;
 
 class TShellTree {
 public:
-    // Fills tree, a SysTreeView32 made with the styles above, at once. COM must be initialised.
+    // Over tree, a SysTreeView32 made with the styles above; empty until filled.
     explicit TShellTree(HWND tree);
     ~TShellTree();
     TShellTree(const TShellTree&) = delete;
     TShellTree& operator=(const TShellTree&) = delete;
 
     HWND Handle() const { return Tree; }
+
+    // The desktop, expanded one level and selected, the first time; nothing after. Reading the
+    // shell's folders costs more than all the rest of the program's start, so it waits until
+    // the tree is about to be seen. COM must be initialised.
+    void Fill();
 
     // A file-system folder's full path, the desktop folder for the desktop, a virtual folder's
     // display name; nothing with no selection.
@@ -67,6 +72,7 @@ private:
     static int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM folder);
 
     HWND Tree;
+    bool Filled = false;
     TFolder Desktop;
     std::vector<std::unique_ptr<TNode>> Nodes;
 };

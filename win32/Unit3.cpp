@@ -25,7 +25,13 @@ HWND Tsetdir::MakeTree()
 
 void Tsetdir::ShowModal()
 {
-    TWin32Dialog::ShowModal(Owner);
+    ShowModal(Owner);
+}
+
+bool Tsetdir::ShowModal(HWND owner)
+{
+    ShellTreeView1.Fill();
+    return TWin32Dialog::ShowModal(owner);
 }
 
 void Tsetdir::OKBtnClick()

@@ -12,12 +12,12 @@
 class Tsetdir final : public TWin32Dialog, public IModalDialog {
 public:
     // edit2 is the settings dialog's movie-folder field, and owner the window the picker is
-    // shown over. The tree is filled here, once, as the picker is made at start-up.
+    // shown over. The tree is filled once, when the picker is first shown.
     Tsetdir(IEditBox& edit2, HWND owner);
 
     // Over the owner given when the picker was made.
     void ShowModal() override;
-    using TWin32Dialog::ShowModal;
+    bool ShowModal(HWND owner);
 
     void OKBtnClick();
 

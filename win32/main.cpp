@@ -27,6 +27,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     Tmain main(state, launcher, fileDialogs, messageBoxes);
     messageBoxes.MainWindow = main.Handle();
     ShowWindow(main.Handle(), show);
+    // Drawn before anything else is made or asked.
+    UpdateWindow(main.Handle());
     main.Behaviour().FormCreate(start);
 
     // Made once, hidden, after the main window, whose Settings button shows it over itself.
