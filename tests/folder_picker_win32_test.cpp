@@ -6,6 +6,7 @@
 #include "Unit3.h"
 #include "Win32Controls.h"
 #include "Win32Modal.h"
+#include "Win32TestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,6 @@
 #include <vector>
 
 namespace {
-
-std::string ClassOf(HWND window)
-{
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 bool IsFolder(const std::string& path)
 {
@@ -305,18 +299,7 @@ protected:
 TEST_F(FolderPickerWin32, IsAFixedDialogWithTheCaptionAndClientAreaOfTheLayout)
 {
     MakePicker();
-    const HWND dialog = Picker->Handle();
-    EXPECT_EQ(ClassOf(dialog), "Tsetdir");
-    EXPECT_EQ(WindowText(dialog), "movie directory");
-    RECT client{};
-    GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, 434);
-    EXPECT_EQ(client.bottom, 243);
-    const LONG_PTR style = GetWindowLongPtrA(dialog, GWL_STYLE);
-    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
-    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
-    EXPECT_TRUE(GetWindowLongPtrA(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
-    EXPECT_FALSE(IsWindowVisible(dialog)) << "made hidden, as at start-up";
+    ExpectFixedDialog(Picker->Handle(), "Tsetdir", "movie directory", 434, 243);
 }
 
 TEST_F(FolderPickerWin32, ControlsAreWhereTheLayoutPutsThemInMSSansSerifOf8Points)

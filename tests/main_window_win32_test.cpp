@@ -11,6 +11,7 @@
 #include "Win32Controls.h"
 #include "Win32Dialogs.h"
 #include "Win32Steps.h"
+#include "Win32TestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,6 @@ void Pump(Tmain& window)
 void Type(HWND control, const std::string& text)
 {
     SendMessageA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-}
-
-std::string ClassOf(HWND window)
-{
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
 }
 
 std::string MovieArgs(const std::string& video, const std::string& subtitle = "")

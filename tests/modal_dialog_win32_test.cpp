@@ -1,6 +1,7 @@
 // The modal showing every dialog of the Windows build shares: the owner disabled meanwhile,
 // Enter and Escape, the place and the focus between showings, and the program's end.
 #include "Win32Modal.h"
+#include "Win32TestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +59,6 @@ private:
         result = 0;
         return true;
     }
-};
-
-struct TOwner {
-    TOwner()
-    {
-        Window = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    ~TOwner() { DestroyWindow(Window); }
-    HWND Window;
 };
 
 void PressKey(HWND control, WPARAM key) { PostMessageA(control, WM_KEYDOWN, key, 0); }
@@ -221,15 +212,7 @@ TEST(ModalDialogWin32, BackFromAnotherWindowTheFocusIsWhereItWas)
 TEST(ModalDialogWin32, HasADialogBorderAndTheClientSizeItWasGiven)
 {
     TProbe dialog;
-    RECT client{};
-    GetClientRect(dialog.Handle(), &client);
-    EXPECT_EQ(client.right, 200);
-    EXPECT_EQ(client.bottom, 100);
-    const LONG_PTR style = GetWindowLongPtrA(dialog.Handle(), GWL_STYLE);
-    EXPECT_TRUE(style & WS_CAPTION);
-    EXPECT_TRUE(style & WS_SYSMENU);
-    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
-    EXPECT_TRUE(GetWindowLongPtrA(dialog.Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+    ExpectFixedDialog(dialog.Handle(), "TProbe", "probe", 200, 100);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(dialog.Edit, WM_GETFONT, 0, 0)), DialogFont());
 }
 

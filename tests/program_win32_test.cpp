@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -44,21 +45,70 @@ BOOL CALLBACK Collect(HWND window, LPARAM into)
     return TRUE;
 }
 
+// kadrix.exe copied into a folder of its own and started there, as a user starts it; whatever
+// is left running at the end is ended, and the folder goes.
+struct TStartedProgram {
+    // settings, when given, is the kadrix.ini put beside it first, and a player goes there too.
+    explicit TStartedProgram(const char* name, const std::string& settings = {})
+        : Folder(FolderFor(name))
+    {
+        CreateDirectoryA(Folder.c_str(), nullptr);
+        Copy("kadrix.exe");
+        if (!settings.empty()) {
+            SaveWholeFile(In("kadrix.ini"), settings);
+            Copy("mplayer.exe");
+        }
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        // Appended in order: GCC 12 warns falsely (-Wrestrict) on "literal" + a temporary string.
+        std::string commandLine = "\"";
+        commandLine += In("kadrix.exe");
+        commandLine += '"';
+        Started = CreateProcessA(In("kadrix.exe").c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 Folder.c_str(), &startup, &Child);
+    }
+    ~TStartedProgram()
+    {
+        if (Started) {
+            if (WaitForSingleObject(Child.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(Child.hProcess, 1);
+            WaitForSingleObject(Child.hProcess, 5000);
+            CloseHandle(Child.hThread);
+            CloseHandle(Child.hProcess);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
+    TStartedProgram(const TStartedProgram&) = delete;
+    TStartedProgram& operator=(const TStartedProgram&) = delete;
+
+    static std::string FolderFor(const char* name)
+    {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        return std::string(temp) + name + std::to_string(GetCurrentProcessId());
+    }
+    std::string In(const std::string& name) const { return Folder + "\\" + name; }
+    // This build's kadrix.exe, under another name too.
+    bool Copy(const std::string& name) const { return CopyFileA(ProgramPath().c_str(), In(name).c_str(), TRUE); }
+    // Whether it ended by itself within 20 s, with status 0.
+    bool EndsWell() const
+    {
+        DWORD code = 1;
+        return WaitForSingleObject(Child.hProcess, 20000) == WAIT_OBJECT_0 && GetExitCodeProcess(Child.hProcess, &code)
+            && code == 0;
+    }
+
+    std::string Folder;
+    PROCESS_INFORMATION Child{};
+    bool Started = false;
+};
+
 TEST(ProgramWin32, ShowsItsWindowAndSavesItsSettingsWhenClosed)
 {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "kadrix-program-" + std::to_string(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    const std::string program = folder + "\\kadrix.exe";
-    ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), TRUE)) << ProgramPath();
-
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    std::string commandLine = "\"" + program + "\"";
-    ASSERT_TRUE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.c_str(), &startup, &child));
+    TStartedProgram program("kadrix-program-");
+    ASSERT_TRUE(program.Started) << ProgramPath();
+    const PROCESS_INFORMATION& child = program.Child;
 
     // Without settings the program says what it misses first: each box is answered with OK.
     HWND main = nullptr;
@@ -82,19 +132,10 @@ TEST(ProgramWin32, ShowsItsWindowAndSavesItsSettingsWhenClosed)
     ASSERT_NE(edit1, nullptr);
     SendMessageA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(video.c_str()));
     PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(child.hProcess, 20000), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(child.hProcess, &code);
-    EXPECT_EQ(code, 0u);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
+    ASSERT_TRUE(program.EndsWell());
 
-    const std::string ini = folder + "\\kadrix.ini";
-    const TFileRead read = ReadWholeFile(ini);
+    const TFileRead read = ReadWholeFile(program.In("kadrix.ini"));
     EXPECT_NE(read.Bytes.find(video), std::string::npos) << read.Bytes;
-    DeleteFileA(ini.c_str());
-    DeleteFileA(program.c_str());
-    RemoveDirectoryA(folder.c_str());
 }
 
 // The first visible window of the process with this class, waited for.
@@ -117,34 +158,11 @@ HWND WaitForWindow(DWORD process, const char* windowClass)
 // second Select the folder picker, and the picker's OK fills the movie folder field.
 TEST(ProgramWin32, SettingsAndItsFolderPickerAreThere)
 {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "kadrix-dialogs-" + std::to_string(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    const std::string program = folder + "\\kadrix.exe";
-    ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), program.c_str(), TRUE)) << ProgramPath();
-    // Settings that need no message at start: a player beside the program, and a movie folder.
-    const std::string player = folder + "\\mplayer.exe";
-    ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), player.c_str(), TRUE));
-    SaveWholeFile(folder + "\\kadrix.ini", player + "\r\n" + folder + "\r\n1000\r\n0\r\n");
-
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    std::string commandLine = "\"" + program + "\"";
-    ASSERT_TRUE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.c_str(), &startup, &child));
-    // A failed step leaves no kadrix behind.
-    struct TEnd {
-        ~TEnd()
-        {
-            if (WaitForSingleObject(Child.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(Child.hProcess, 1);
-            CloseHandle(Child.hThread);
-            CloseHandle(Child.hProcess);
-        }
-        PROCESS_INFORMATION Child;
-    } end{child};
+    // Settings that need no message at start: the player beside the program, and a movie folder.
+    const std::string folder = TStartedProgram::FolderFor("kadrix-dialogs-");
+    TStartedProgram program("kadrix-dialogs-", folder + "\\mplayer.exe\r\n" + folder + "\r\n1000\r\n0\r\n");
+    ASSERT_TRUE(program.Started) << ProgramPath();
+    const PROCESS_INFORMATION& child = program.Child;
     const HWND main = WaitForWindow(child.dwProcessId, "Tmain");
     ASSERT_NE(main, nullptr);
     PostMessageA(FindWindowExA(main, nullptr, "Button", "Settings"), BM_CLICK, 0, 0);
@@ -179,12 +197,9 @@ TEST(ProgramWin32, SettingsAndItsFolderPickerAreThere)
     for (int tries = 0; tries < 200 && IsWindowVisible(settings); ++tries)
         Sleep(50);
     PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(child.hProcess, 20000), WAIT_OBJECT_0);
+    ASSERT_TRUE(program.EndsWell());
     // Cancel kept the movie folder.
-    EXPECT_NE(ReadWholeFile(folder + "\\kadrix.ini").Bytes.find("\r\n" + folder + "\r\n"), std::string::npos);
-    for (const char* name : {"kadrix.ini", "kadrix.exe", "mplayer.exe"})
-        DeleteFileA((folder + "\\" + name).c_str());
-    RemoveDirectoryA(folder.c_str());
+    EXPECT_NE(ReadWholeFile(program.In("kadrix.ini")).Bytes.find(folder + "\r\n1000\r\n"), std::string::npos);
 }
 
 TEST(ProgramWin32, CarriesItsVersion)

@@ -6,6 +6,7 @@
 #include "Unit2.h"
 #include "Win32Controls.h"
 #include "Win32Steps.h"
+#include "Win32TestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct TOwner {
-    TOwner()
-    {
-        Window = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
-    }
-    ~TOwner() { DestroyWindow(Window); }
-    HWND Window;
-};
 
 // The folder picker as the settings dialog sees it: it writes its choice into the movie folder
 // field, and notes whether the dialog was up beneath it.
@@ -44,21 +35,6 @@ struct TFakePicker final : IModalDialog {
     int Shown = 0;
     bool DialogShowing = false;
 };
-
-std::string ClassOf(HWND window)
-{
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-RECT PlaceIn(HWND control, HWND parent)
-{
-    RECT rect;
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
 
 void Type(HWND control, const std::string& text)
 {
@@ -145,18 +121,7 @@ const TControlCase kControlCases[] = {
 TEST(SettingsDialogWin32, IsAFixedDialogWithTheClientAreaOfTheLayout)
 {
     TRig rig;
-    const HWND window = rig.Dialog.Handle();
-    EXPECT_EQ(ClassOf(window), "Tsettings");
-    EXPECT_EQ(WindowText(window), "settings");
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 536);
-    EXPECT_EQ(client.bottom, 231);
-    const LONG style = GetWindowLongA(window, GWL_STYLE);
-    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
-    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
-    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
-    EXPECT_FALSE(IsWindowVisible(window)) << "made hidden";
+    ExpectFixedDialog(rig.Dialog.Handle(), "Tsettings", "settings", 536, 231);
 }
 
 // Before its first showing the dialog holds its design texts.

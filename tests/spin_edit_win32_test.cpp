@@ -4,6 +4,7 @@
 #include "SpinEdit.h"
 #include "SpinRuleCases.h"
 #include "Win32Controls.h"
+#include "Win32TestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string ClassOf(HWND window)
-{
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-RECT PlaceIn(HWND control, HWND parent)
-{
-    RECT rect;
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
 
 void Pump()
 {

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the Windows window tests ask of a window: its class, where a control sits, and the
+// frame every fixed dialog has.
+#include "Win32Controls.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+inline std::string ClassOf(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+// A control's rectangle in its parent's client area.
+inline RECT PlaceIn(HWND control, HWND parent)
+{
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// A plain visible window for a dialog to be shown over.
+struct TOwner {
+    TOwner()
+    {
+        Window = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    ~TOwner() { DestroyWindow(Window); }
+    TOwner(const TOwner&) = delete;
+    TOwner& operator=(const TOwner&) = delete;
+    HWND Window;
+};
+
+// Class and caption, the client size, a caption with a close box over a dialog border, no
+// minimise, maximise or sizing; made hidden.
+inline void ExpectFixedDialog(HWND dialog, const std::string& windowClass, const std::string& caption, int width,
+                              int height)
+{
+    EXPECT_EQ(ClassOf(dialog), windowClass);
+    EXPECT_EQ(WindowText(dialog), caption);
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    const LONG_PTR style = GetWindowLongPtrA(dialog, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
+    EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+    EXPECT_TRUE(GetWindowLongPtrA(dialog, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME);
+    EXPECT_FALSE(IsWindowVisible(dialog)) << "made hidden";
+}
