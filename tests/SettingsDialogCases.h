@@ -51,6 +51,27 @@ inline const TSettingsStoreCase kSettingsStoreCases[] = {
     {"names that are not UTF-8", "/m/\x80/mplayer", "/m/\xC0\xAF", "1000", true, 1000, 1},
 };
 
+// A number put into the cache size field, then OK: Enter takes the text as it stands, since the
+// focus never leaves the field; a click takes it once leaving the field has brought it in range.
+struct TCacheEntryCase {
+    const char* name;
+    const char* text;
+    bool pasted; // typed keys, or put in whole as a paste does
+    bool byEnter;
+    std::int32_t stored;
+};
+
+inline const TCacheEntryCase kCacheEntryCases[] = {
+    {"50 and Enter", "50", false, true, 50},
+    {"50 and a click", "50", false, false, 100},
+    {"50000 and Enter", "50000", false, true, 50000},
+    {"50000 and a click", "50000", false, false, 20000},
+    {"-5 and Enter", "-5", false, true, -5},
+    {"pasted hexadecimal and Enter", "$3E8", true, true, 1000},
+    {"pasted letters and Enter", "abc", true, true, 100},
+    {"pasted letters and a click", "abc", true, false, 100},
+};
+
 struct TPickerCase {
     const char* name;
     std::optional<std::string> selected;

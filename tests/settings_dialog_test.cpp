@@ -1,5 +1,6 @@
 // The settings dialog driven as a user does: what it shows, what OK stores, and its keys.
 #include "ByteNames.h"
+#include "SettingsDialogCases.h"
 #include "SpinEdit.h"
 #include "Unit2.h"
 
@@ -235,23 +236,7 @@ TEST_F(SettingsDialogTest, OkWritesBackOutOfRangeFileValuesAsShown)
 
 TEST_F(SettingsDialogTest, EnterStoresTheCacheSizeAsTypedAndAClickStoresItClamped)
 {
-    const struct {
-        const char* name;
-        const char* text;
-        bool pasted;
-        bool byEnter;
-        std::int32_t stored;
-    } rows[] = {
-        {"50 and Enter", "50", false, true, 50},
-        {"50 and a click", "50", false, false, 100},
-        {"50000 and Enter", "50000", false, true, 50000},
-        {"50000 and a click", "50000", false, false, 20000},
-        {"-5 and Enter", "-5", false, true, -5},
-        {"pasted hexadecimal and Enter", "$3E8", true, true, 1000},
-        {"pasted letters and Enter", "abc", true, true, 100},
-        {"pasted letters and a click", "abc", true, false, 100},
-    };
-    for (const auto& row : rows) {
+    for (const TCacheEntryCase& row : kCacheEntryCases) {
         SCOPED_TRACE(row.name);
         Show();
         if (row.pasted) {
