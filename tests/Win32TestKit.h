@@ -26,6 +26,25 @@ inline RECT PlaceIn(HWND control, HWND parent)
     return rect;
 }
 
+// The control's font is 8 points of MS Sans Serif, and the screen really draws with that face,
+// not with a stand-in for a missing one.
+inline void ExpectDialogFont(HWND control)
+{
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTA logFont{};
+    GetObjectA(font, sizeof logFont, &logFont);
+    EXPECT_EQ(logFont.lfHeight, -11);
+    EXPECT_STREQ(logFont.lfFaceName, "MS Sans Serif");
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font);
+    char face[LF_FACESIZE] = {};
+    GetTextFaceA(dc, sizeof face, face);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    EXPECT_STREQ(face, "MS Sans Serif");
+}
+
 // A plain visible window for a dialog to be shown over.
 struct TOwner {
     TOwner()

@@ -316,33 +316,19 @@ TEST_F(FolderPickerWin32, ControlsAreWhereTheLayoutPutsThemInMSSansSerifOf8Point
         {"OKBtn", Picker->OKBtn, "Button", "OK", 146, 212, 75, 25},
         {"CancelBtn", Picker->CancelBtn, "Button", "Cancel", 226, 212, 75, 25},
     };
-    HDC dc = GetDC(Picker->Handle());
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(IsWindow(row.control));
         EXPECT_EQ(GetParent(row.control), Picker->Handle());
         EXPECT_EQ(ClassOf(row.control), row.className);
         EXPECT_EQ(WindowText(row.control), row.caption);
-        RECT rect;
-        GetWindowRect(row.control, &rect);
-        MapWindowPoints(nullptr, Picker->Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        const RECT rect = PlaceIn(row.control, Picker->Handle());
         EXPECT_EQ(rect.left, row.left);
         EXPECT_EQ(rect.top, row.top);
         EXPECT_EQ(rect.right - rect.left, row.width);
         EXPECT_EQ(rect.bottom - rect.top, row.height);
-
-        const auto font = reinterpret_cast<HFONT>(SendMessageA(row.control, WM_GETFONT, 0, 0));
-        ASSERT_NE(font, nullptr);
-        LOGFONTA logFont{};
-        GetObjectA(font, sizeof logFont, &logFont);
-        EXPECT_EQ(logFont.lfHeight, -11);
-        HGDIOBJ old = SelectObject(dc, font);
-        char face[LF_FACESIZE] = {};
-        GetTextFaceA(dc, sizeof face, face);
-        SelectObject(dc, old);
-        EXPECT_STREQ(face, "MS Sans Serif");
+        ExpectDialogFont(row.control);
     }
-    ReleaseDC(Picker->Handle(), dc);
 
     EXPECT_EQ(GetWindowLongPtrA(Picker->OKBtn, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     EXPECT_EQ(GetDlgCtrlID(Picker->OKBtn), IDOK);

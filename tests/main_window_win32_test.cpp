@@ -140,9 +140,7 @@ TEST(MainWindowWin32, ControlsAreWhereTheLayoutPutsThem)
         if (row.buttonType != kNoButton) {
             EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK, row.buttonType);
         }
-        RECT rect;
-        GetWindowRect(control, &rect);
-        MapWindowPoints(nullptr, rig.Window.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        const RECT rect = PlaceIn(control, rig.Window.Handle());
         EXPECT_EQ(rect.left, row.left);
         EXPECT_EQ(rect.top, row.top);
         if (row.width) {
@@ -157,23 +155,10 @@ TEST(MainWindowWin32, ControlsAreWhereTheLayoutPutsThem)
 TEST(MainWindowWin32, EveryControlIsInMSSansSerifOf8Points)
 {
     TRig rig;
-    HDC dc = GetDC(rig.Window.Handle());
     for (const TControlCase& row : kControlCases) {
         SCOPED_TRACE(row.name);
-        const auto font = reinterpret_cast<HFONT>(SendMessageA(rig.Window.*row.control, WM_GETFONT, 0, 0));
-        ASSERT_NE(font, nullptr);
-        LOGFONTA logFont{};
-        GetObjectA(font, sizeof logFont, &logFont);
-        EXPECT_EQ(logFont.lfHeight, -11);
-        EXPECT_STREQ(logFont.lfFaceName, "MS Sans Serif");
-        // The face the screen really draws with, not a stand-in for a missing one.
-        HGDIOBJ old = SelectObject(dc, font);
-        char face[LF_FACESIZE] = {};
-        GetTextFaceA(dc, sizeof face, face);
-        SelectObject(dc, old);
-        EXPECT_STREQ(face, "MS Sans Serif");
+        ExpectDialogFont(rig.Window.*row.control);
     }
-    ReleaseDC(rig.Window.Handle(), dc);
 }
 
 TEST(MainWindowWin32, TheCommandLineBoxIsReadOnlyAndTheOthersAreNot)

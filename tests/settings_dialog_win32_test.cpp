@@ -164,25 +164,14 @@ TEST(SettingsDialogWin32, ControlsAreWhereTheLayoutPutsThem)
 TEST(SettingsDialogWin32, EveryControlIsInMSSansSerifOf8Points)
 {
     TRig rig;
-    HDC dc = GetDC(rig.Dialog.Handle());
     for (const TControlCase& row : kControlCases) {
         SCOPED_TRACE(row.name);
         // A frame has no text, and keeps no font.
         if (row.control(rig.Dialog) == rig.Dialog.Bevel1)
             continue;
-        const auto font = reinterpret_cast<HFONT>(SendMessageA(row.control(rig.Dialog), WM_GETFONT, 0, 0));
-        ASSERT_EQ(font, DialogFont());
-        LOGFONTA logFont{};
-        GetObjectA(font, sizeof logFont, &logFont);
-        EXPECT_EQ(logFont.lfHeight, -11);
-        // The face the screen really draws with, not a stand-in for a missing one.
-        HGDIOBJ old = SelectObject(dc, font);
-        char face[LF_FACESIZE] = {};
-        GetTextFaceA(dc, sizeof face, face);
-        SelectObject(dc, old);
-        EXPECT_STREQ(face, "MS Sans Serif");
+        ASSERT_EQ(reinterpret_cast<HFONT>(SendMessageA(row.control(rig.Dialog), WM_GETFONT, 0, 0)), DialogFont());
+        ExpectDialogFont(row.control(rig.Dialog));
     }
-    ReleaseDC(rig.Dialog.Handle(), dc);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(rig.SpinEdit(), WM_GETFONT, 0, 0)), DialogFont());
 }
 

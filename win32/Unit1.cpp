@@ -153,12 +153,8 @@ void Tmain::CreateControls()
     auto check = [&](const char* text, int x, int y, int w) {
         return make("BUTTON", text, WS_TABSTOP | BS_AUTOCHECKBOX, 0, kOther, x, y, w, 17);
     };
-    HDC dc = GetDC(Window);
-    HGDIOBJ old = SelectObject(dc, Font);
-    // A label is as large as its text.
     auto label = [&](const char* text, int x, int y) {
-        SIZE size{};
-        GetTextExtentPoint32A(dc, text, static_cast<int>(std::char_traits<char>::length(text)), &size);
+        const SIZE size = DialogTextSize(text);
         return make("STATIC", text, SS_LEFT | SS_NOPREFIX, 0, kOther, x, y, size.cx, size.cy);
     };
 
@@ -180,8 +176,6 @@ void Tmain::CreateControls()
     Label1 = label("Video file:", 40, 31);
     Label2 = label("Subtitle file:", 32, 67);
     Label3 = label("Additional parameters:", 32, 116);
-    SelectObject(dc, old);
-    ReleaseDC(Window, dc);
 
     Panel1 = make(kPanelClass, "", 0, 0, kPanel1, 568, 148, 97, 41);
     GroupBox1 = make("BUTTON", " Movie ", BS_GROUPBOX, 0, kOther, 8, 4, 673, 193);

@@ -57,19 +57,13 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
     OKBtn = button(IDOK, "OK", BS_DEFPUSHBUTTON, 191, 196);
     CancelBtn = button(IDCANCEL, "Cancel", BS_PUSHBUTTON, 271, 196);
 
-    HDC dc = GetDC(Handle());
-    HGDIOBJ old = SelectObject(dc, DialogFont());
-    // A label is as large as its text.
     auto label = [&](const char* text, int x, int y) {
-        SIZE size{};
-        GetTextExtentPoint32A(dc, text, static_cast<int>(std::char_traits<char>::length(text)), &size);
+        const SIZE size = DialogTextSize(text);
         return MakeControl("STATIC", text, SS_LEFT | SS_NOPREFIX, 0, kOther, x, y, size.cx, size.cy);
     };
     Label1 = label("mplayer location:", 24, 28);
     Label2 = label("movie directory:", 29, 68);
     Label3 = label("cache size (kB):", 28, 108);
-    SelectObject(dc, old);
-    ReleaseDC(Handle(), dc);
 
     Bevel1 = MakeControl("STATIC", "", SS_ETCHEDFRAME, 0, kOther, 8, 8, 521, 177);
     SetWindowSubclass(Bevel1, BevelProc, 1, 0);

@@ -36,6 +36,17 @@ HFONT DialogFont()
     return font;
 }
 
+SIZE DialogTextSize(const char* text)
+{
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, DialogFont());
+    SIZE size{};
+    GetTextExtentPoint32A(screen, text, lstrlenA(text), &size);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return size;
+}
+
 TWin32Dialog::TWin32Dialog(const char* className, const char* caption, int clientWidth, int clientHeight)
 {
     const HINSTANCE instance = GetModuleHandleA(nullptr);

@@ -7,6 +7,8 @@
 
 // 8 points of MS Sans Serif at the screen's resolution; one font for every window.
 HFONT DialogFont();
+// The room a text takes in that font: a label is made as large as its text.
+SIZE DialogTextSize(const char* text);
 
 class TWin32Dialog {
 public:
