@@ -26,6 +26,32 @@ inline RECT PlaceIn(HWND control, HWND parent)
     return rect;
 }
 
+enum { kNoButton = -1 };
+
+// A control where a row of a layout table puts it: its parent, class and caption, a button's
+// type where the row names one (kNoButton for none), its place in the parent's client area, and
+// its size unless the row gives none (a label, as large as its text). Returns where it is.
+template <class TRow>
+RECT ExpectLaidOut(HWND control, HWND parent, const TRow& row)
+{
+    EXPECT_EQ(GetParent(control), parent);
+    EXPECT_EQ(ClassOf(control), row.className);
+    EXPECT_EQ(WindowText(control), row.caption);
+    if constexpr (requires { row.buttonType; }) {
+        if (row.buttonType != kNoButton) {
+            EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK, row.buttonType);
+        }
+    }
+    const RECT rect = PlaceIn(control, parent);
+    EXPECT_EQ(rect.left, row.left);
+    EXPECT_EQ(rect.top, row.top);
+    if (row.width) {
+        EXPECT_EQ(rect.right - rect.left, row.width);
+        EXPECT_EQ(rect.bottom - rect.top, row.height);
+    }
+    return rect;
+}
+
 // The control's font is 8 points of MS Sans Serif, and the screen really draws with that face,
 // not with a stand-in for a missing one.
 inline void ExpectDialogFont(HWND control)

@@ -319,14 +319,7 @@ TEST_F(FolderPickerWin32, ControlsAreWhereTheLayoutPutsThemInMSSansSerifOf8Point
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(IsWindow(row.control));
-        EXPECT_EQ(GetParent(row.control), Picker->Handle());
-        EXPECT_EQ(ClassOf(row.control), row.className);
-        EXPECT_EQ(WindowText(row.control), row.caption);
-        const RECT rect = PlaceIn(row.control, Picker->Handle());
-        EXPECT_EQ(rect.left, row.left);
-        EXPECT_EQ(rect.top, row.top);
-        EXPECT_EQ(rect.right - rect.left, row.width);
-        EXPECT_EQ(rect.bottom - rect.top, row.height);
+        ExpectLaidOut(row.control, Picker->Handle(), row);
         ExpectDialogFont(row.control);
     }
 

@@ -75,7 +75,6 @@ void Drop(Tmain& window, const std::vector<std::string>& files)
     Pump(window);
 }
 
-enum { kNoButton = -1 };
 
 struct TControlCase {
     const char* name;
@@ -134,19 +133,8 @@ TEST(MainWindowWin32, ControlsAreWhereTheLayoutPutsThem)
         SCOPED_TRACE(row.name);
         const HWND control = rig.Window.*row.control;
         ASSERT_TRUE(IsWindow(control));
-        EXPECT_EQ(GetParent(control), rig.Window.Handle());
-        EXPECT_EQ(ClassOf(control), row.className);
-        EXPECT_EQ(WindowText(control), row.caption);
-        if (row.buttonType != kNoButton) {
-            EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK, row.buttonType);
-        }
-        const RECT rect = PlaceIn(control, rig.Window.Handle());
-        EXPECT_EQ(rect.left, row.left);
-        EXPECT_EQ(rect.top, row.top);
-        if (row.width) {
-            EXPECT_EQ(rect.right - rect.left, row.width);
-            EXPECT_EQ(rect.bottom - rect.top, row.height);
-        } else {
+        const RECT rect = ExpectLaidOut(control, rig.Window.Handle(), row);
+        if (!row.width) {
             EXPECT_GT(rect.right - rect.left, 0);
         }
     }

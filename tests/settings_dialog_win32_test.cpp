@@ -89,7 +89,6 @@ struct TRig {
                      Owner.Window};
 };
 
-enum { kNoButton = -1 };
 
 struct TControlCase {
     const char* name;
@@ -134,19 +133,8 @@ TEST(SettingsDialogWin32, ControlsAreWhereTheLayoutPutsThem)
         SCOPED_TRACE(row.name);
         const HWND control = row.control(rig.Dialog);
         ASSERT_TRUE(IsWindow(control));
-        EXPECT_EQ(GetParent(control), rig.Dialog.Handle());
-        EXPECT_EQ(ClassOf(control), row.className);
-        EXPECT_EQ(WindowText(control), row.caption);
-        if (row.buttonType != kNoButton) {
-            EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK, row.buttonType);
-        }
-        const RECT rect = PlaceIn(control, rig.Dialog.Handle());
-        EXPECT_EQ(rect.left, row.left);
-        EXPECT_EQ(rect.top, row.top);
-        if (row.width) {
-            EXPECT_EQ(rect.right - rect.left, row.width);
-            EXPECT_EQ(rect.bottom - rect.top, row.height);
-        } else {
+        const RECT rect = ExpectLaidOut(control, rig.Dialog.Handle(), row);
+        if (!row.width) {
             // A label is as large as its text, so nothing of it is cut, and ends before its field.
             SIZE text{};
             GetTextExtentPoint32A(dc, row.caption, static_cast<int>(std::string(row.caption).size()), &text);
