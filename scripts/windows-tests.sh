@@ -21,15 +21,9 @@ wineserver -k >/dev/null 2>&1 || true
 rm -rf "$WINEPREFIX"
 
 # The window tests draw on a display of their own, which the wine processes find from the start.
-rm -f "$build/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$build/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; kill $xvfb 2>/dev/null || true' EXIT
-until [ -s "$build/display" ]; do
-  kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.05
-done
-export DISPLAY=":$(cat "$build/display")"
+source scripts/display.sh
+kadrix_display
+trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; kill $kadrix_display_pid 2>/dev/null || true' EXIT
 (wineboot -i && wineserver -w) >/dev/null 2>&1 &
 prefix=$!
 

@@ -5,16 +5,17 @@
 set -euo pipefail
 kadrix=$1 closer=$2 player=$3
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+source "$(dirname "$0")/../scripts/display.sh"
+trap 'kill $kadrix_display_pid 2>/dev/null; rm -rf "$dir"' EXIT
+kadrix_display
 cp "$kadrix" "$(dirname "$kadrix")/kadrix-qt.so" "$dir/"
 printf '%s\r\n%s\r\n2000\r\n1\r\nold.avi\r\n\r\n-fs\r\nhttp://h/s\r\n1\r\n0\r\n1\r\n' "$player" "$dir" > "$dir/kadrix.ini"
 export FAKE_PLAYER_OUT=$dir/argv XDG_RUNTIME_DIR=$dir QT_QPA_PLATFORM=xcb
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  "$1/kadrix" "$1/my film.avi" "$1/my film.srt" &
-  pid=$!
-  "$2" kadrix 20 || { kill $pid; exit 1; }
-  wait $pid' _ "$dir" "$closer"
+"$dir/kadrix" "$dir/my film.avi" "$dir/my film.srt" &
+pid=$!
+"$closer" kadrix 20 || { kill $pid; exit 1; }
+wait $pid
 
 # A video on the command line restores nothing, so the other fields and switches are empty.
 printf '%s\r\n%s\r\n2000\r\n1\r\n%s\r\n%s\r\n\r\n\r\n0\r\n0\r\n0\r\n' \

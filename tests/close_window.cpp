@@ -1,6 +1,7 @@
 // Asks a top-level window to close, the way a window manager's close box does:
-// close_window TITLE SECONDS. Waits for a mapped window of that title, sends it
-// WM_DELETE_WINDOW, and fails when none shows up in time.
+// close_window TITLE SECONDS. Waits for a mapped window of that title (looking again at each
+// window mapped or renamed on the screen), sends it WM_DELETE_WINDOW, and fails when none shows
+// up in time.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -8,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <unistd.h>
+#include <poll.h>
 
 namespace {
 
@@ -45,11 +46,17 @@ int main(int argc, char** argv)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
-    Window window = 0;
-    for (int i = 0; i < std::atoi(argv[2]) * 20 && !window; ++i) {
-        window = FindMapped(display, argv[1]);
-        if (!window)
-            usleep(50000);
+    // Selected before the first look, so no map between the look and the wait is missed.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    const int limit = std::atoi(argv[2]) * 1000;
+    Window window = FindMapped(display, argv[1]);
+    pollfd connection {ConnectionNumber(display), POLLIN, 0};
+    while (!window && (XPending(display) > 0 || poll(&connection, 1, limit) > 0)) {
+        XEvent seen;
+        XNextEvent(display, &seen);
+        if (seen.type == MapNotify)
+            window = FindMapped(display, argv[1]);
     }
     if (!window) {
         std::fprintf(stderr, "no window titled %s\n", argv[1]);

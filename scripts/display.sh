@@ -1,0 +1,21 @@
+# Sourced by the scripts and tests that need an X server: kadrix_display starts one of their own
+# on a free display number (the server picks it and says which, so two runs never race for one),
+# exports DISPLAY, and sets kadrix_display_pid for the caller's EXIT trap to end it.
+kadrix_display() {
+  local number
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  kadrix_display_pid=$!
+  # The server writes the number, with a newline, once it takes connections.
+  until [ -s "$number" ] && [ -z "$(tail -c 1 "$number")" ]; do
+    if ! kill -0 "$kadrix_display_pid" 2>/dev/null; then
+      rm -f "$number"
+      echo "Xvfb did not start" >&2
+      return 1
+    fi
+    sleep 0.02
+  done
+  DISPLAY=":$(cat "$number")"
+  export DISPLAY
+  rm -f "$number"
+}
