@@ -1,13 +1,11 @@
 #include "Windows.h"
 
 #include "Application.h"
+#include "Dialogs.h"
 #include "FileDialog.h"
 #include "KadrixIcon.h"
 #include "Launcher.h"
 #include "QtMessageBoxes.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
 
 #include <QTimer>
 
@@ -56,17 +54,8 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     // The two dialogs are made hidden once the main window is on its way to the screen, in the
     // loop's first round, before any click can reach the Settings button; the window does not
     // wait for them. Declared after main, they are gone before main saves the settings at exit.
-    std::unique_ptr<Tsettings> settings;
-    std::unique_ptr<Tsetdir> setdir;
+    std::unique_ptr<TDialogs> dialogs;
     main.show();
-    QTimer::singleShot(0, &main, [&] {
-        settings = std::make_unique<Tsettings>(state, fileDialogs, [&main](const std::string& movieDir) {
-            main.OpenDialog1.InitialDir = movieDir;
-            main.OpenDialog2.InitialDir = movieDir;
-        }, &main);
-        main.SetSettingsDialog(settings.get());
-        setdir = std::make_unique<Tsetdir>(*settings, &main);
-        settings->SetPicker(setdir.get());
-    });
+    QTimer::singleShot(0, &main, [&] { dialogs = std::make_unique<TDialogs>(state, fileDialogs, main); });
     return app.exec();
 }

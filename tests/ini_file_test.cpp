@@ -508,6 +508,23 @@ TEST_F(IniFileTest, SaveGoesToTheFileFoundAtStartUp)
     EXPECT_EQ(ReadBytes(dir.Path() / "real.ini"), Crlf({"", "", "2000", "0"}));
 }
 
+// A save replaces the file with a new one, which takes the old one's mode.
+TEST_F(IniFileTest, ASaveKeepsTheFilesMode)
+{
+    using enum fs::perms;
+    const fs::perms rows[] = {owner_read | owner_write | group_read,
+                              owner_read | owner_write | others_read | others_write,
+                              owner_read | owner_write};
+    for (const fs::perms mode : rows) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        WriteBytes(Ini(), Crlf({"", "", "1000", "0"}));
+        fs::permissions(Ini(), mode);
+        state.IniUsable = true;
+        SaveIniFile(state, recent);
+        EXPECT_EQ(fs::status(Ini()).permissions(), mode);
+    }
+}
+
 #endif
 
 // Readable or not is up to the user running it (see the permissions test); a folder in the

@@ -343,6 +343,20 @@ TEST_F(LaunchTest, DefaultPlayerIsBesideTheProgramThenOnPath)
 
     setenv("PATH", bin.c_str(), 1);
     EXPECT_EQ(DefaultPlayerPath(program.string()), "");
+    // A relative entry, or an empty one (the working folder to a shell), names another file once
+    // a dialog moves the working folder, so a player there is passed over.
+    const fs::path start = fs::current_path();
+    fs::current_path(dir);
+    fs::create_directories("rel");
+    fs::copy_file(FAKE_PLAYER, "rel/mplayer");
+    fs::copy_file(FAKE_PLAYER, "mplayer");
+    for (const std::string& path : std::vector<std::string>{"rel:" + bin.string(), ":" + bin.string(), bin.string() + ":", "."}) {
+        SCOPED_TRACE(path);
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(DefaultPlayerPath(program.string()), "");
+    }
+    fs::current_path(start);
+    setenv("PATH", ("rel:" + bin.string()).c_str(), 1);
     fs::copy_file(FAKE_PLAYER, bin / "mplayer");
     EXPECT_EQ(DefaultPlayerPath(program.string()), (bin / "mplayer").string());
     std::ofstream(program / "mplayer") << "";

@@ -1,5 +1,6 @@
 // The main window driven as a user drives it: clicks, keys and drops, with recording services.
 #include "ByteNames.h"
+#include "Dialogs.h"
 #include "MainWindowCases.h"
 #include "Os.h"
 #include "WindowTestKit.h"
@@ -544,6 +545,36 @@ TEST_F(MainWindowTest, SettingsShowsItsDialogModallyOnceThereIsOne)
     EXPECT_EQ(modal, &dialog);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The dialogs as the program makes them: Settings shows the settings dialog, its second Select
+// the picker over it, and its OK points both Load dialogs at the movie folder it stored.
+TEST_F(MainWindowTest, TheProgramsDialogsAreWiredToTheMainWindow)
+{
+    auto dialogs = std::make_unique<TDialogs>(state(), rig->FileDialogs, window());
+    QWidget* picker = nullptr;
+    QTimer::singleShot(0, [&] {
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialogs->settings);
+        QTimer::singleShot(0, [&] {
+            picker = QApplication::activeModalWidget();
+            dialogs->setdir.reject();
+        });
+        QTest::mouseClick(dialogs->settings.Button2, Qt::LeftButton);
+        dialogs->settings.Edit2->setText(QStringLiteral("/new films"));
+        QTest::mouseClick(dialogs->settings.OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(window().Button4, Qt::LeftButton);
+    EXPECT_EQ(picker, &dialogs->setdir);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(state().MovieDir, "/new films");
+
+    rig->FileDialogs.Answer.reset();
+    QTest::mouseClick(window().Button1, Qt::LeftButton);
+    QTest::mouseClick(window().Button2, Qt::LeftButton);
+    ASSERT_EQ(rig->FileDialogs.Asked.size(), 2u);
+    EXPECT_EQ(rig->FileDialogs.Asked[0].InitialDir, "/new films");
+    EXPECT_EQ(rig->FileDialogs.Asked[1].InitialDir, "/new films");
+    dialogs.reset();
 }
 
 // ---- dropped files -------------------------------------------------------------------------

@@ -34,6 +34,7 @@ const TArgumentsCase kArgumentsCases[] = {
     {"what looks like an option is a video", kPosix, "/start", {"-reverse", "a.srt"},
      {"/start/-reverse", "/start/a.srt"}},
     {"URLs are no paths", kPosix, "/start", {"http://host/live", "dvd://1"}, {"http://host/live", "dvd://1"}},
+    {"a scheme may hold +, - and .", kPosix, "/start", {"a+b://x", "x-a.b://y"}, {"a+b://x", "x-a.b://y"}},
     {"empty arguments are skipped", kPosix, "/start", {"", "a.avi", ""}, {"/start/a.avi"}},
     {"a name with a colon is still a path", kPosix, "/start", {"a:b.avi", "1://x"}, {"/start/a:b.avi", "/start/1://x"}},
     {"a backslash is part of a name", kPosix, "/start", {"\\m\\a.avi", "C:\\a.avi"},
@@ -63,6 +64,7 @@ const TArgumentsCase kArgumentsCases[] = {
     {"Windows: a drive from a share is its root", kWin, "\\\\srv\\films", {"C:a.avi"}, {"C:\\a.avi"}},
     {"Windows: URLs are no paths", kWin, "C:\\start", {"http://host/live", "dvd://1"},
      {"http://host/live", "dvd://1"}},
+    {"Windows: a scheme may hold +, - and .", kWin, "C:\\start", {"a+b://x", "x-a.b://y"}, {"a+b://x", "x-a.b://y"}},
     {"Windows: empty arguments are skipped", kWin, "C:\\start", {"", "a.avi", ""}, {"C:\\start\\a.avi"}},
     {"Windows: no starting folder: as given", kWin, "", {"a.avi"}, {"a.avi"}},
 };
