@@ -1,5 +1,6 @@
 // The program as a whole: the built kadrix in a process of its own, and the real player.
 #include "Bytes.h"
+#include "Children.h"
 #include "Os.h"
 #include "TestFiles.h"
 #include "WindowTestKit.h"
@@ -12,13 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+
+#include <sys/prctl.h>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
 {
@@ -74,8 +73,11 @@ struct TRun {
 // Starts a copy of kadrix whose kadrix.ini names the fake player, in workingDir, with the
 // environment changed as given (an empty value removes the variable), and waits for the player
 // or for kadrix to end.
+enum class TExpect { Stays, Ends };
+
 TRun RunKadrix(const QStringList& arguments, const QString& workingDir,
-               const std::vector<std::pair<QString, QString>>& environmentChanges, bool withModule = true)
+               const std::vector<std::pair<QString, QString>>& environmentChanges, TExpect expect,
+               bool withModule = true)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("kadrix"));
@@ -97,6 +99,8 @@ TRun RunKadrix(const QStringList& arguments, const QString& workingDir,
         else
             environment.insert(name, value);
     }
+    // A player kadrix started becomes this test's child when kadrix ends first.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     QProcess kadrix;
     kadrix.setProcessEnvironment(environment);
     kadrix.setWorkingDirectory(workingDir);
@@ -104,20 +108,28 @@ TRun RunKadrix(const QStringList& arguments, const QString& workingDir,
     EXPECT_TRUE(kadrix.waitForStarted());
 
     TRun run;
-    // Waiting on kadrix is what lets QProcess see that it ended.
-    for (int i = 0; i < 3000 && !QFileInfo::exists(argvFile) && !kadrix.waitForFinished(10); ++i) {
-    }
-    // A kadrix about to end shows by now; a player started before kadrix ended, a little later.
-    run.StillRunning = kadrix.state() == QProcess::Running && !kadrix.waitForFinished(500);
-    for (int i = 0; i < 100 && !QFileInfo::exists(argvFile); ++i)
-        std::this_thread::sleep_for(10ms);
-    run.Played = QFileInfo::exists(argvFile);
-    if (run.StillRunning)
-        kadrix.terminate();
-    if (!kadrix.waitForFinished(30000)) {
-        kadrix.kill();
+    if (expect == TExpect::Ends) {
+        run.StillRunning = !kadrix.waitForFinished(60000);
+        if (run.StillRunning)
+            kadrix.kill();
         kadrix.waitForFinished();
+        // A player it started is this test's child now; once none is left, none can still
+        // write its record.
+        EXPECT_TRUE(AllChildrenGone(true));
+    } else {
+        // Waiting on kadrix is what lets QProcess see that it ended.
+        for (int i = 0; i < 3000 && !QFileInfo::exists(argvFile) && !kadrix.waitForFinished(10); ++i) {
+        }
+        // A kadrix about to end shows by now.
+        run.StillRunning = kadrix.state() == QProcess::Running && !kadrix.waitForFinished(500);
+        if (run.StillRunning)
+            kadrix.terminate();
+        if (!kadrix.waitForFinished(30000)) {
+            kadrix.kill();
+            kadrix.waitForFinished();
+        }
     }
+    run.Played = QFileInfo::exists(argvFile);
     run.ExitCode = run.StillRunning ? -1 : kadrix.exitCode();
     run.Errors = kadrix.readAllStandardError().toStdString();
     if (run.Played)
@@ -150,7 +162,7 @@ TEST(Program, CommandLineArgumentsAreVideoAndSubtitleAsGiven)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const TRun run = RunKadrix(row.arguments, start.path(), row.environment);
+        const TRun run = RunKadrix(row.arguments, start.path(), row.environment, TExpect::Stays);
         ASSERT_TRUE(run.Played) << run.Errors;
         EXPECT_TRUE(run.StillRunning) << run.Errors;
         EXPECT_EQ(run.Argv, row.argv);
@@ -172,7 +184,7 @@ TEST(Program, WithoutADisplayStartsNothing)
     for (Row& row : rows) {
         SCOPED_TRACE(row.name);
         row.environment.emplace_back(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        const TRun run = RunKadrix({QStringLiteral("/m/a.avi")}, runtime.path(), row.environment);
+        const TRun run = RunKadrix({QStringLiteral("/m/a.avi")}, runtime.path(), row.environment, TExpect::Ends);
         EXPECT_FALSE(run.Played);
         EXPECT_FALSE(run.StillRunning);
         EXPECT_EQ(run.ExitCode, 1);
@@ -218,7 +230,7 @@ TEST(RealLauncher, HelpHandsTheManualBesideThePlayerToTheOpener)
 TEST(Program, WithoutItsWindowsModuleSaysSoAndLeavesThePlayerRunning)
 {
     QTemporaryDir start;
-    const TRun run = RunKadrix({QStringLiteral("/m/a.avi")}, start.path(), {}, false);
+    const TRun run = RunKadrix({QStringLiteral("/m/a.avi")}, start.path(), {}, TExpect::Ends, false);
     EXPECT_TRUE(run.Played);
     EXPECT_FALSE(run.StillRunning);
     EXPECT_EQ(run.ExitCode, 1);
@@ -274,7 +286,7 @@ TEST(RealPlayer, AcceptsTheWholeArgumentString)
         << "no frames from: " << state.CommandLine;
     EXPECT_TRUE(QFileInfo::exists(frames + QStringLiteral("/00000001.png")));
     // Let the player finish before its folder goes.
-    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(AllChildrenGone());
 }
 
 } // namespace

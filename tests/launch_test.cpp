@@ -1,4 +1,5 @@
 // Starts the recording fake player for real and checks what it was given.
+#include "Children.h"
 #include "Launcher.h"
 #include "Os.h"
 #include "PlayerArgs.h"
@@ -6,21 +7,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -63,28 +61,6 @@ protected:
         std::string Value;
     };
     std::optional<TSavedPath> path;
-
-    // Children of this process that have ended but were never reaped.
-    static int Zombies()
-    {
-        int count = 0;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            if (!std::getline(stat, line))
-                continue;
-            const auto close = line.rfind(')');
-            if (close == std::string::npos)
-                continue;
-            std::istringstream rest(line.substr(close + 2));
-            char state = 0;
-            int ppid = 0;
-            rest >> state >> ppid;
-            if (ppid == getpid() && state == 'Z')
-                ++count;
-        }
-        return count;
-    }
 
     fs::path dir, previous, out;
 };
@@ -196,8 +172,7 @@ TEST_F(LaunchTest, ManyLaunchesLeaveNoZombie)
     for (int i = 0; i < 50; ++i)
         StartProgram(FAKE_PLAYER, "-cache 1000 v.avi", {"-cache", "1000", "v.avi"});
     ASSERT_TRUE(WaitForFile(out));
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(Zombies(), 0);
+    EXPECT_TRUE(AllChildrenGone());
 }
 
 TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
@@ -206,9 +181,8 @@ TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
     StartProgram("", "v.avi", {"v.avi"});
     OpenDocument("\"" + (dir / "man_page.html").string() + "\"");
     OpenDocument("");
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(AllChildrenGone());
     EXPECT_FALSE(fs::exists(out));
-    EXPECT_EQ(Zombies(), 0);
 }
 
 // Starting a program and opening a document are the caller's choice; the execute bit decides
@@ -230,7 +204,7 @@ TEST_F(LaunchTest, ProgramsStartAndDocumentsOpenWhateverTheirExecuteBit)
     fs::copy_file(FAKE_PLAYER, player);
     fs::permissions(player, fs::perms::owner_read | fs::perms::owner_write);
     StartProgram(player.string(), "v.avi", {"v.avi"});
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(AllChildrenGone());
     EXPECT_FALSE(fs::exists(opened));
     EXPECT_FALSE(fs::exists(dir / "manual-ran"));
 }

@@ -6,7 +6,9 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -121,7 +123,14 @@ TEST_F(SpinEditTest, HeldArrowRepeatsUntilReleased)
     EXPECT_TRUE(QTest::qWaitFor([this] { return spin->Value() >= 1300; }, 10000));
     QTest::mouseRelease(spin->UpButton(), Qt::LeftButton);
     const std::int32_t released = spin->Value();
-    QTest::qWait(250);
+    // A timer due after any repeat the arrow could still have pending: the toolkit runs due
+    // timers in the order they are due, so a repeat left running steps before this one fires.
+    QToolButton* up = spin->UpButton();
+    QTimer later;
+    later.setSingleShot(true);
+    QSignalSpy laterFired(&later, &QTimer::timeout);
+    later.start(up->autoRepeatDelay() + up->autoRepeatInterval());
+    ASSERT_TRUE(laterFired.wait(30000));
     EXPECT_EQ(spin->Value(), released) << "no step at or after the release";
 }
 

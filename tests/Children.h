@@ -1,0 +1,62 @@
+#pragma once
+
+// The processes this test started, as the system counts them, for tests that must know that
+// nothing they started is still at work.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Children of this process, running or ended and never reaped.
+struct TChildren {
+    int Running = 0;
+    int Zombies = 0;
+};
+
+inline TChildren Children()
+{
+    TChildren children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        int ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == getpid())
+            ++(state == 'Z' ? children.Zombies : children.Running);
+    }
+    return children;
+}
+
+// Waits until every child has ended and been reaped: from then on nothing started can still
+// write a record. With reap, this process reaps them itself (orphans it took in as a subreaper,
+// once no child of its own is left to wait for); without, reaping is the code under test's
+// job. The limit only keeps a broken run from hanging.
+inline ::testing::AssertionResult AllChildrenGone(bool reap = false)
+{
+    TChildren children = Children();
+    for (int i = 0; i < 3000 && children.Running + children.Zombies > 0; ++i) {
+        if (reap)
+            while (waitpid(-1, nullptr, WNOHANG) > 0) {
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        children = Children();
+    }
+    if (children.Running + children.Zombies == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << children.Running << " children still running, " << children.Zombies
+                                         << " never reaped";
+}
