@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds, and starts kadrix: ./run.sh [VIDEO [SUBTITLE]]
+# Only what building and running kadrix takes is installed; test.sh adds what the tests need.
 set -euo pipefail
-cd "$(dirname "$0")"
+here=$PWD
+repo=$(cd "$(dirname "$0")" && pwd)
+cd "$repo"
 source scripts/setup.sh
-# Only the program: the tests are test.sh's, in the same folder.
 kadrix_configure build
 cmake --build build --target kadrix -j"$(nproc)"
-exec build/app/kadrix "$@"
+# From the folder it was started in, where a relative VIDEO or SUBTITLE was typed.
+cd "$here"
+exec "$repo/build/app/kadrix" "$@"

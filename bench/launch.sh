@@ -4,6 +4,7 @@
 # Builds what it needs in build/ first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+kadrix_tests=1
 source scripts/setup.sh
 b=build
 kadrix_configure "$b"

@@ -3,6 +3,7 @@
 # lands in build-deb/, which git ignores; the last line printed is the path of the .deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+kadrix_tests=1
 source scripts/setup.sh
 
 out=build-deb

@@ -2,16 +2,23 @@
 # kadrix_configure and kadrix_build then configure (and build) into the folder given as $1 with
 # any further CMake options.
 
+# What building and running kadrix takes.
 packages=(
-  g++ cmake make build-essential
-  qt6-base-dev libgl-dev libfontconfig-dev fonts-liberation
-  libgtest-dev
-  clang libclang-rt-14-dev
+  g++ make cmake
+  qt6-base-dev libgl-dev libfontconfig-dev libx11-dev libxcb1-dev fonts-liberation
   mplayer xdg-utils
-  xvfb xauth libx11-dev libxcb1-dev
-  desktop-file-utils appstream shared-mime-info librsvg2-bin
-  debhelper dpkg-dev fakeroot lintian git
 )
+# What the tests, the package and the tools take besides: every script but run.sh sets
+# kadrix_tests=1 before it sources this file.
+if [ "${kadrix_tests:-0}" = 1 ]; then
+  packages+=(
+    build-essential libgtest-dev
+    clang libclang-rt-14-dev
+    xvfb xauth
+    desktop-file-utils appstream shared-mime-info librsvg2-bin
+    debhelper dpkg-dev fakeroot lintian git
+  )
+fi
 # A script that needs more sets kadrix_extra_packages before it sources this file.
 packages+=(${kadrix_extra_packages[@]+"${kadrix_extra_packages[@]}"})
 
@@ -34,11 +41,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Release, as a packager builds it, so that is the build the tests run; later options win.
+# Release, as a packager builds it, so that is the build the tests run; the tests only where their
+# packages are there; later options win.
 kadrix_configure() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  local testing=OFF
+  [ "${kadrix_tests:-0}" = 1 ] && testing=ON
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$testing "$@" >/dev/null
 }
 
 kadrix_build() {

@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kadrix_extra_packages=(openbox x11-utils optipng)
+kadrix_tests=1
 source scripts/setup.sh
 build=${1:-build}
 shift $(($# > 0 ? 1 : 0))

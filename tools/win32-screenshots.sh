@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kadrix_extra_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb imagemagick xdotool optipng)
+kadrix_tests=1
 source scripts/setup.sh
 
 build=build-win64
