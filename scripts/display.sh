@@ -1,10 +1,11 @@
-# Sourced by the scripts and tests that need an X server: kadrix_display starts one of their own
-# on a free display number (the server picks it and says which, so two runs never race for one),
-# exports DISPLAY, and sets kadrix_display_pid for the caller's EXIT trap to end it.
+# Sourced by the scripts and tests that need an X server: kadrix_display [WIDTHxHEIGHT] starts one
+# of their own (1024x768 when not given) on a free display number (the server picks it and says
+# which, so two runs never race for one), exports DISPLAY, and sets kadrix_display_pid for the
+# caller's EXIT trap to end it.
 kadrix_display() {
   local number
   number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   kadrix_display_pid=$!
   # The server writes the number, with a newline, once it takes connections.
   until [ -s "$number" ] && [ -z "$(tail -c 1 "$number")" ]; do

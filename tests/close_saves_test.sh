@@ -6,7 +6,7 @@ set -euo pipefail
 kadrix=$1 closer=$2 player=$3
 dir=$(mktemp -d)
 source "$(dirname "$0")/../scripts/display.sh"
-trap 'kill $kadrix_display_pid 2>/dev/null; rm -rf "$dir"' EXIT
+trap 'kill ${kadrix_display_pid:-} 2>/dev/null; rm -rf "$dir"' EXIT
 kadrix_display
 cp "$kadrix" "$(dirname "$kadrix")/kadrix-qt.so" "$dir/"
 printf '%s\r\n%s\r\n2000\r\n1\r\nold.avi\r\n\r\n-fs\r\nhttp://h/s\r\n1\r\n0\r\n1\r\n' "$player" "$dir" > "$dir/kadrix.ini"

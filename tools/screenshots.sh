@@ -24,18 +24,19 @@ written=(docs/main.png docs/settings.png docs/setdir.png)
 for scale in "${scales[@]}"; do
   out=docs/scales/${scale}x
   mkdir -p "$out"
-  xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
-    openbox >/dev/null 2>&1 & wm=$!
+  (
+    source scripts/display.sh
+    trap 'kill ${wm:-} ${kadrix_display_pid:-} 2>/dev/null' EXIT
+    kadrix_display 1920x1080
+    openbox >/dev/null 2>&1 &
+    wm=$!
     # openbox is managing the screen once the root window names its check window.
     for _ in $(seq 100); do
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
       sleep 0.1
     done
-    status=0
-    env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$0" "$1" "$2" || status=$?
-    kill "$wm"
-    wait "$wm" 2>/dev/null || true
-    exit "$status"' "$scale" "$shots" "$out"
+    env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$scale" "$shots" "$out"
+  )
   written+=("$out/main.png" "$out/settings.png" "$out/setdir.png")
 done
 

@@ -17,11 +17,9 @@ cmake --build "$build" --target kadrix -j"$(nproc)"
 work=$(mktemp -d)
 export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$HOME"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
-until [ -s "$work/display" ]; do sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+source scripts/display.sh
+trap 'wineserver -k >/dev/null 2>&1 || true; kill ${kadrix_display_pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+kadrix_display
 (wineboot -i && wineserver -w) >/dev/null 2>&1
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 wineserver -p >/dev/null 2>&1
