@@ -145,26 +145,30 @@ void SetTimes(const fs::path& path, const struct stat& st)
 }
 
 // The Liberation font copied in as a new font file (from fonts-liberation, which kadrix's
-// setup installs).
+// setup installs, found through the tests' own font setup).
 const std::string& SpareFont()
 {
     static const std::string file = LiveAnswer("Liberation Mono");
     return file;
 }
 
-// A home of its own for fontconfig: the user's folders (with no fontconfig configuration yet),
-// a font folder with an empty subfolder, and a main configuration that takes in the system's
-// and adds to it:
+// A world of its own for fontconfig, sharing no file or folder that another program may change
+// while a test runs (the system's configuration, its font folders and fontconfig's cache folder
+// for them are written by whoever installs a font or first finds a stale cache): the user's
+// folders (with no fontconfig configuration yet), a font folder holding copies of the three
+// Liberation faces and an empty subfolder, and a main configuration that reads the user's as
+// the system's does:
 // - a file named kadrix-test-font is scanned as the family "Kadrix Test", which "Arial" asks
-//   for first (alias), so a font file added under that name is the answer;
+//   for first (alias), so a font file added under that name is the answer; else Liberation Sans;
 // - in Japanese, "Arial" asks for Liberation Mono first;
 // - extra.conf beside it is included when there is one;
-// - fontconfig keeps its own caches of this world's folders in the world, where it looks
-//   first, not in the system's cache folder (which root may write).
+// - fontconfig keeps its caches of this world's folders in the world.
 class TFontWorld {
 public:
     TFontWorld()
     {
+        // Found before the environment is this world's.
+        static const std::string faces[] = {LiveAnswer("Liberation Sans"), LiveAnswer("Liberation Serif"), SpareFont()};
         char pattern[] = "/tmp/kadrix-fc-XXXXXX";
         EXPECT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -181,6 +185,8 @@ public:
         }
         for (const char* folder : {"home", "config", "data/fonts/sub", "cache/kadrix"})
             fs::create_directories(dir / folder);
+        for (const fs::path face : faces)
+            fs::copy_file(face, dir / "data/fonts" / face.filename());
         WriteConfig("Kadrix Test");
         cache = dir / "cache/kadrix/subtitle-font";
     }
@@ -205,7 +211,9 @@ public:
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <cachedir prefix="xdg">fontconfig</cachedir>
-  <include>/etc/fonts/fonts.conf</include>
+  <dir>)" + (dir / "data/fonts").string() + R"(</dir>
+  <include ignore_missing="yes" prefix="xdg">fontconfig/fonts.conf</include>
+  <include ignore_missing="yes">~/.fonts.conf</include>
   <include ignore_missing="yes">)" + (dir / "extra.conf").string() + R"(</include>
   <match target="scan">
     <test name="file" compare="contains"><string>kadrix-test-font</string></test>
@@ -215,6 +223,10 @@ public:
     <test name="family"><string>Arial</string></test>
     <edit name="family" mode="prepend" binding="strong"><string>)" + alias + R"(</string></edit>
   </match>
+  <alias binding="same">
+    <family>Arial</family>
+    <accept><family>Liberation Sans</family></accept>
+  </alias>
   <match>
     <test name="lang" compare="eq"><string>ja</string></test>
     <test name="family"><string>Arial</string></test>
@@ -222,7 +234,8 @@ public:
   </match>
 </fontconfig>
 )";
-        text.resize(2048, ' ');
+        EXPECT_LT(text.size(), 4096u);
+        text.resize(4096, ' ');
         WriteBytes(Config(), text);
     }
 
