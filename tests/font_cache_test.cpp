@@ -307,6 +307,9 @@ TEST(FontCache, AnyChangedInputGivesTheLiveAnswerAndTheCacheIsRewrittenToIt)
              TFontWorld::WriteSerifConfig(world.dir / "config/fontconfig/fonts.conf");
          },
          "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf"},
+        {"the user's old ~/.fonts.conf created where there was none", {},
+         [](TFontWorld& world) { TFontWorld::WriteSerifConfig(world.dir / "home/.fonts.conf"); },
+         "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf"},
         {"a missing included file created beside the configuration", {},
          [](TFontWorld& world) { TFontWorld::WriteSerifConfig(world.dir / "extra.conf"); },
          "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf"},
@@ -392,16 +395,59 @@ TEST(FontCache, NothingChangedAnswersFromTheCacheWithoutAskingFontconfig)
     EXPECT_EQ(asked.File, "/not/asked.ttf");
 }
 
+// What fontconfig reads from the environment, and what the loader finds it by: set where it was
+// unset, or changed, any one of them makes the cached answer a stranger's.
+TEST(FontCache, AChangeOfAnyVariableFontconfigReadsAsksItAgain)
+{
+    const char* const names[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FONTCONFIG_USE_MMAP",
+        "FC_LANG", "LC_ALL", "LC_CTYPE", "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+        "XDG_DATA_DIRS", "FC_DEBUG", "FC_DBG_MATCH_FILTER", "SOURCE_DATE_EPOCH", "LD_LIBRARY_PATH", "LD_PRELOAD"};
+    TFontWorld world;
+    // Not fontconfig, which some of these values would only disturb: the count is the answer.
+    const TLiveFontMatch live = [](const std::string&) { return TFontMatch {"/fonts/a.ttf", {}}; };
+    ASSERT_EQ(Lookup(world.cache, Later(), live).Live, 1);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const char* value = std::getenv(name);
+        const std::optional<std::string> was = value ? std::optional<std::string>(value) : std::nullopt;
+        EXPECT_EQ(Lookup(world.cache, Later(), live).Live, 0) << "before the change";
+        setenv(name, was ? (*was + "/other").c_str() : "/other", 1);
+        const int changed = Lookup(world.cache, Later(), live).Live;
+        if (was)
+            setenv(name, was->c_str(), 1);
+        else
+            unsetenv(name);
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(Lookup(world.cache, Later(), live).Live, 1) << "put back";
+    }
+}
+
 // Times are set by the clock handed in, relative to the latest change of anything the test
-// made; an input may be recorded only once it has stood still for 2 seconds.
+// made (before a row's last change, when it has one); an input may be recorded only once it has
+// stood still for 2 seconds, by its status time as well as its content's.
 TEST(FontCache, InputsChangedTooCloseToTheCheckOrAfterItAreNotTrusted)
 {
+    // As rsync -a leaves them: a font added with its own times, and its folder's put back to
+    // the source's, so that only the status times are new.
+    const auto syncedWithTimesKept = [](TFontWorld& world, const timespec& newest) {
+        const struct stat folder = Stat(world.Sub());
+        fs::copy_file(SpareFont(), world.TestFont());
+        SetTimes(world.TestFont(), Stat(SpareFont()));
+        // Within one tick of the file system's clock the new status time is not yet past the
+        // newest change: the times are put back again until it is.
+        for (int i = 0; i < 1'000'000; ++i) {
+            SetTimes(world.Sub(), folder);
+            if (Before(newest, Stat(world.Sub()).st_ctim))
+                break;
+        }
+    };
     struct TRow {
         const char* clock;
         time_t writtenAt;
         long writtenAtNanoseconds;
         time_t readAt;
         bool live; // whether the second lookup asks fontconfig again
+        std::function<void(TFontWorld&, const timespec& newest)> lastChange = {};
     };
     const TRow rows[] = {
         {"written 1 s after an input changed", 1, 0, 3600, true},
@@ -410,6 +456,8 @@ TEST(FontCache, InputsChangedTooCloseToTheCheckOrAfterItAreNotTrusted)
         {"written an hour after, read an hour later", 3600, 0, 7200, false},
         {"written an hour after, read with the clock set back to 1 s after", 3600, 0, 1, true},
         {"written an hour after, read with the clock set back before the input", 3600, 0, -60, true},
+        {"written 2 s after, but a font synced in since with its times kept", 2, 0, 3600, true,
+         syncedWithTimesKept},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.clock);
@@ -417,6 +465,8 @@ TEST(FontCache, InputsChangedTooCloseToTheCheckOrAfterItAreNotTrusted)
         // fontconfig writes its own caches of the world's folders at its first look.
         LiveAnswer();
         const timespec newest = world.Newest();
+        if (row.lastChange)
+            row.lastChange(world, newest);
         EXPECT_EQ(Lookup(world.cache, Plus(newest, row.writtenAt, row.writtenAtNanoseconds)).Live, 1);
         EXPECT_EQ(Lookup(world.cache, Plus(newest, row.readAt)).Live, row.live ? 1 : 0);
     }
