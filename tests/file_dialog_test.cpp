@@ -296,8 +296,9 @@ TEST_F(FileDialogTest, OpensCentredAcrossTheScreenAThirdOfTheWayDown)
             const QRect area = box.screen()->availableGeometry();
             const QRect frame = box.frameGeometry();
             ASSERT_LT(frame.height(), area.height());
-            EXPECT_EQ(frame.left() - area.left(), area.right() - frame.right()) << "centred across";
-            EXPECT_EQ(frame.top() - area.top(), (area.height() - frame.height()) / 3);
+            // A centred origin is a whole pixel, rounded either way: one pixel off, no more.
+            EXPECT_NEAR(frame.left() - area.left(), area.right() - frame.right(), 1) << "centred across";
+            EXPECT_NEAR(frame.top() - area.top(), (area.height() - frame.height()) / 3.0, 1) << "a third down";
             EXPECT_TRUE(box.isSizeGripEnabled()) << "resizable";
         }, TAnswer::Cancel);
         EXPECT_FALSE(dialogs->Execute(dialog, parent));

@@ -145,26 +145,30 @@ void SetTimes(const fs::path& path, const struct stat& st)
 }
 
 // The Liberation font copied in as a new font file (from fonts-liberation, which kadrix's
-// setup installs).
+// setup installs, found through the tests' own font setup).
 const std::string& SpareFont()
 {
     static const std::string file = LiveAnswer("Liberation Mono");
     return file;
 }
 
-// A home of its own for fontconfig: the user's folders (with no fontconfig configuration yet),
-// a font folder with an empty subfolder, and a main configuration that takes in the system's
-// and adds to it:
+// A world of its own for fontconfig, sharing no file or folder that another program may change
+// while a test runs (the system's configuration, its font folders and fontconfig's cache folder
+// for them are written by whoever installs a font or first finds a stale cache): the user's
+// folders (with no fontconfig configuration yet), a font folder holding copies of the three
+// Liberation faces and an empty subfolder, and a main configuration that reads the user's as
+// the system's does:
 // - a file named kadrix-test-font is scanned as the family "Kadrix Test", which "Arial" asks
-//   for first (alias), so a font file added under that name is the answer;
+//   for first (alias), so a font file added under that name is the answer; else Liberation Sans;
 // - in Japanese, "Arial" asks for Liberation Mono first;
 // - extra.conf beside it is included when there is one;
-// - fontconfig keeps its own caches of this world's folders in the world, where it looks
-//   first, not in the system's cache folder (which root may write).
+// - fontconfig keeps its caches of this world's folders in the world.
 class TFontWorld {
 public:
     TFontWorld()
     {
+        // Found before the environment is this world's.
+        static const std::string faces[] = {LiveAnswer("Liberation Sans"), LiveAnswer("Liberation Serif"), SpareFont()};
         char pattern[] = "/tmp/kadrix-fc-XXXXXX";
         EXPECT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -181,6 +185,8 @@ public:
         }
         for (const char* folder : {"home", "config", "data/fonts/sub", "cache/kadrix"})
             fs::create_directories(dir / folder);
+        for (const fs::path face : faces)
+            fs::copy_file(face, dir / "data/fonts" / face.filename());
         WriteConfig("Kadrix Test");
         cache = dir / "cache/kadrix/subtitle-font";
     }
@@ -205,7 +211,9 @@ public:
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
   <cachedir prefix="xdg">fontconfig</cachedir>
-  <include>/etc/fonts/fonts.conf</include>
+  <dir>)" + (dir / "data/fonts").string() + R"(</dir>
+  <include ignore_missing="yes" prefix="xdg">fontconfig/fonts.conf</include>
+  <include ignore_missing="yes">~/.fonts.conf</include>
   <include ignore_missing="yes">)" + (dir / "extra.conf").string() + R"(</include>
   <match target="scan">
     <test name="file" compare="contains"><string>kadrix-test-font</string></test>
@@ -215,6 +223,10 @@ public:
     <test name="family"><string>Arial</string></test>
     <edit name="family" mode="prepend" binding="strong"><string>)" + alias + R"(</string></edit>
   </match>
+  <alias binding="same">
+    <family>Arial</family>
+    <accept><family>Liberation Sans</family></accept>
+  </alias>
   <match>
     <test name="lang" compare="eq"><string>ja</string></test>
     <test name="family"><string>Arial</string></test>
@@ -222,7 +234,8 @@ public:
   </match>
 </fontconfig>
 )";
-        text.resize(2048, ' ');
+        EXPECT_LT(text.size(), 4096u);
+        text.resize(4096, ' ');
         WriteBytes(Config(), text);
     }
 
@@ -293,6 +306,9 @@ TEST(FontCache, AnyChangedInputGivesTheLiveAnswerAndTheCacheIsRewrittenToIt)
              fs::create_directories(world.dir / "config/fontconfig");
              TFontWorld::WriteSerifConfig(world.dir / "config/fontconfig/fonts.conf");
          },
+         "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf"},
+        {"the user's old ~/.fonts.conf created where there was none", {},
+         [](TFontWorld& world) { TFontWorld::WriteSerifConfig(world.dir / "home/.fonts.conf"); },
          "LiberationSans-Regular.ttf", "LiberationSerif-Regular.ttf"},
         {"a missing included file created beside the configuration", {},
          [](TFontWorld& world) { TFontWorld::WriteSerifConfig(world.dir / "extra.conf"); },
@@ -379,16 +395,59 @@ TEST(FontCache, NothingChangedAnswersFromTheCacheWithoutAskingFontconfig)
     EXPECT_EQ(asked.File, "/not/asked.ttf");
 }
 
+// What fontconfig reads from the environment, and what the loader finds it by: set where it was
+// unset, or changed, any one of them makes the cached answer a stranger's.
+TEST(FontCache, AChangeOfAnyVariableFontconfigReadsAsksItAgain)
+{
+    const char* const names[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FONTCONFIG_USE_MMAP",
+        "FC_LANG", "LC_ALL", "LC_CTYPE", "LANG", "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+        "XDG_DATA_DIRS", "FC_DEBUG", "FC_DBG_MATCH_FILTER", "SOURCE_DATE_EPOCH", "LD_LIBRARY_PATH", "LD_PRELOAD"};
+    TFontWorld world;
+    // Not fontconfig, which some of these values would only disturb: the count is the answer.
+    const TLiveFontMatch live = [](const std::string&) { return TFontMatch {"/fonts/a.ttf", {}}; };
+    ASSERT_EQ(Lookup(world.cache, Later(), live).Live, 1);
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const char* value = std::getenv(name);
+        const std::optional<std::string> was = value ? std::optional<std::string>(value) : std::nullopt;
+        EXPECT_EQ(Lookup(world.cache, Later(), live).Live, 0) << "before the change";
+        setenv(name, was ? (*was + "/other").c_str() : "/other", 1);
+        const int changed = Lookup(world.cache, Later(), live).Live;
+        if (was)
+            setenv(name, was->c_str(), 1);
+        else
+            unsetenv(name);
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(Lookup(world.cache, Later(), live).Live, 1) << "put back";
+    }
+}
+
 // Times are set by the clock handed in, relative to the latest change of anything the test
-// made; an input may be recorded only once it has stood still for 2 seconds.
+// made (before a row's last change, when it has one); an input may be recorded only once it has
+// stood still for 2 seconds, by its status time as well as its content's.
 TEST(FontCache, InputsChangedTooCloseToTheCheckOrAfterItAreNotTrusted)
 {
+    // As rsync -a leaves them: a font added with its own times, and its folder's put back to
+    // the source's, so that only the status times are new.
+    const auto syncedWithTimesKept = [](TFontWorld& world, const timespec& newest) {
+        const struct stat folder = Stat(world.Sub());
+        fs::copy_file(SpareFont(), world.TestFont());
+        SetTimes(world.TestFont(), Stat(SpareFont()));
+        // Within one tick of the file system's clock the new status time is not yet past the
+        // newest change: the times are put back again until it is.
+        for (int i = 0; i < 1'000'000; ++i) {
+            SetTimes(world.Sub(), folder);
+            if (Before(newest, Stat(world.Sub()).st_ctim))
+                break;
+        }
+    };
     struct TRow {
         const char* clock;
         time_t writtenAt;
         long writtenAtNanoseconds;
         time_t readAt;
         bool live; // whether the second lookup asks fontconfig again
+        std::function<void(TFontWorld&, const timespec& newest)> lastChange = {};
     };
     const TRow rows[] = {
         {"written 1 s after an input changed", 1, 0, 3600, true},
@@ -397,6 +456,8 @@ TEST(FontCache, InputsChangedTooCloseToTheCheckOrAfterItAreNotTrusted)
         {"written an hour after, read an hour later", 3600, 0, 7200, false},
         {"written an hour after, read with the clock set back to 1 s after", 3600, 0, 1, true},
         {"written an hour after, read with the clock set back before the input", 3600, 0, -60, true},
+        {"written 2 s after, but a font synced in since with its times kept", 2, 0, 3600, true,
+         syncedWithTimesKept},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.clock);
@@ -404,6 +465,8 @@ TEST(FontCache, InputsChangedTooCloseToTheCheckOrAfterItAreNotTrusted)
         // fontconfig writes its own caches of the world's folders at its first look.
         LiveAnswer();
         const timespec newest = world.Newest();
+        if (row.lastChange)
+            row.lastChange(world, newest);
         EXPECT_EQ(Lookup(world.cache, Plus(newest, row.writtenAt, row.writtenAtNanoseconds)).Live, 1);
         EXPECT_EQ(Lookup(world.cache, Plus(newest, row.readAt)).Live, row.live ? 1 : 0);
     }
