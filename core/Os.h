@@ -64,6 +64,20 @@ bool CreateEmptyFile(const std::string& path);
 // read-only file is left alone. On POSIX, through a link, the file it names is saved.
 void SaveWholeFile(const std::string& path, const std::string& contents);
 
+#ifdef _WIN32
+// The two things a save on Windows asks of the disk, apart so that a test can refuse the
+// temporary file or let a write come up short, as a full disk does.
+class TSaveDisk {
+public:
+    virtual ~TSaveDisk() = default;
+    // Makes an empty file of a new name in folder and gives its name; empty when none was made.
+    virtual std::string MakeTemporary(const std::string& folder);
+    // One WriteFile call at the file's position: false on an error, else the count that went.
+    virtual bool Write(void* file, const char* bytes, unsigned long count, unsigned long& written);
+};
+void SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk);
+#endif
+
 // The user's folders: home, the one programs keep their settings in, and Videos (which need
 // not exist).
 std::string HomeFolder();
