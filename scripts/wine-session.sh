@@ -4,10 +4,10 @@
 # meanwhile (the build needs no wine); kadrix_wine_ready waits for it and finishes the set-up.
 # From then on ctest can run in that folder as many times as the caller likes.
 kadrix_wine_session() {
-  export WINEPREFIX="$PWD/$1/wineprefix" WINEDEBUG=-all
+  mkdir -p "$1"
+  export WINEPREFIX="$(cd "$1" && pwd)/wineprefix" WINEDEBUG=-all
   # No offer to install .NET or the HTML engine: the tests need neither, and there is no network.
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  mkdir -p "$1"
 
   # wine's own processes keep whatever output they were started with, and a pipe to one never
   # closes: every wine process here writes to /dev/null, and the services are up before the
