@@ -38,4 +38,7 @@ kadrix_wine_ready() {
   wineserver -p >/dev/null 2>&1
   # With no window manager, wine waits 2 s for one at every hide unless it manages no window.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # A program that crashes would wait for ever behind wine's crash dialog, and the test would
+  # only time out; without the dialog it ends at once, with its registers and stack on stderr.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 }
