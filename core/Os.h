@@ -61,7 +61,8 @@ bool CreateEmptyFile(const std::string& path);
 // Puts contents in the file at path, or leaves it as it was. The new file takes the old one's
 // place only once it is whole and on disk; where no temporary file can be made beside it, the
 // file is rewritten where it is and gets its old bytes back if that comes up short. An existing
-// read-only file is left alone. On POSIX, through a link, the file it names is saved.
+// read-only file is left alone. On Windows the file keeps its attributes (hidden, say); on
+// POSIX, through a link, the file it names is saved.
 void SaveWholeFile(const std::string& path, const std::string& contents);
 
 #ifdef _WIN32
