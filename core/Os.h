@@ -61,8 +61,23 @@ bool CreateEmptyFile(const std::string& path);
 // Puts contents in the file at path, or leaves it as it was. The new file takes the old one's
 // place only once it is whole and on disk; where no temporary file can be made beside it, the
 // file is rewritten where it is and gets its old bytes back if that comes up short. An existing
-// read-only file is left alone. On POSIX, through a link, the file it names is saved.
+// read-only file is left alone. On Windows the file keeps its attributes (hidden, say); on
+// POSIX, through a link, the file it names is saved.
 void SaveWholeFile(const std::string& path, const std::string& contents);
+
+#ifdef _WIN32
+// The two things a save on Windows asks of the disk, apart so that a test can refuse the
+// temporary file or let a write come up short, as a full disk does.
+class TSaveDisk {
+public:
+    virtual ~TSaveDisk() = default;
+    // Makes an empty file of a new name in folder and gives its name; empty when none was made.
+    virtual std::string MakeTemporary(const std::string& folder);
+    // One WriteFile call at the file's position: false on an error, else the count that went.
+    virtual bool Write(void* file, const char* bytes, unsigned long count, unsigned long& written);
+};
+void SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk);
+#endif
 
 // The user's folders: home, the one programs keep their settings in, and Videos (which need
 // not exist).

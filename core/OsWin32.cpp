@@ -47,24 +47,24 @@ void CreateFolders(const std::string& folder)
 }
 
 // A full disk takes a write only in part; every count is compared.
-bool WriteAll(HANDLE file, const std::string& bytes)
+bool WriteAll(TSaveDisk& disk, HANDLE file, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t left = bytes.size() - done;
         const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0)
+        if (!disk.Write(file, bytes.data() + done, chunk, written) || written == 0)
             return false;
         done += written;
     }
     return true;
 }
 
-bool WriteFromStart(HANDLE file, const std::string& bytes)
+bool WriteFromStart(TSaveDisk& disk, HANDLE file, const std::string& bytes)
 {
     return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER
-        && WriteAll(file, bytes) && SetEndOfFile(file);
+        && WriteAll(disk, file, bytes) && SetEndOfFile(file);
 }
 
 std::optional<std::string> ReadAll(HANDLE file)
@@ -82,15 +82,15 @@ std::optional<std::string> ReadAll(HANDLE file)
 }
 
 // For a writable file in a folder where we may not make one.
-void RewriteInPlace(const std::string& path, const std::string& contents)
+void RewriteInPlace(TSaveDisk& disk, const std::string& path, const std::string& contents)
 {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
     if (const std::optional<std::string> old = ReadAll(file)) {
-        if (!WriteFromStart(file, contents))
-            WriteFromStart(file, *old);
+        if (!WriteFromStart(disk, file, contents))
+            WriteFromStart(disk, file, *old);
         FlushFileBuffers(file);
     }
     CloseHandle(file);
@@ -235,27 +235,50 @@ bool CreateEmptyFile(const std::string& path)
     return true;
 }
 
+std::string TSaveDisk::MakeTemporary(const std::string& folder)
+{
+    char name[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "kdx", 0, name) == 0)
+        return {};
+    return name;
+}
+
+bool TSaveDisk::Write(void* file, const char* bytes, unsigned long count, unsigned long& written)
+{
+    return WriteFile(file, bytes, count, &written, nullptr);
+}
+
 void SaveWholeFile(const std::string& path, const std::string& contents)
+{
+    TSaveDisk disk;
+    SaveWholeFile(path, contents, disk);
+}
+
+void SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk)
 {
     // A folder in its place is never replaced, and a read-only file says to keep it.
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         return;
-    const std::string folder = FolderWithSeparator(path);
-    char temporary[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "kdx", 0, temporary) == 0) {
-        RewriteInPlace(path, contents);
+    const std::string temporaryName = disk.MakeTemporary(FolderWithSeparator(path));
+    if (temporaryName.empty()) {
+        RewriteInPlace(disk, path, contents);
         return;
     }
+    const char* temporary = temporaryName.c_str();
     const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                     nullptr);
     bool whole = false;
     if (file != INVALID_HANDLE_VALUE) {
-        whole = WriteAll(file, contents) && FlushFileBuffers(file);
+        whole = WriteAll(disk, file, contents) && FlushFileBuffers(file);
         CloseHandle(file);
     }
     // ReplaceFileA keeps what the old file had: its attributes, its owner and who may read it.
+    // wine's keeps the new file's attributes, so a hidden kadrix.ini would come out shown: the
+    // new file gets the old one's first.
+    if (whole && exists)
+        SetFileAttributesA(temporary, attributes);
     const bool replaced = whole
         && (exists ? ReplaceFileA(path.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                    : MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));

@@ -6,24 +6,33 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
 
-// Runs the messages for a moment. The display reports a window hidden or activated a little
-// later, and a dialog shown again at once would take the report of its own hiding for news and
-// lose the focus; a user's next click always comes after such reports.
+// Waits until the display has reported what went before. It reports a window hidden or
+// activated a little later, and a dialog shown again at once would take the report of its own
+// hiding for news and lose the focus; a user's next click always comes after such reports.
+// GetCursorPos asks the display where the pointer is, and its answer comes after the display's
+// reports of everything asked of it before; the messages run next handle them. Handling a report
+// may ask the display for more, so the rounds go on until two in a row change neither the
+// foreground window, the active window nor the focus.
 inline void Settle()
 {
-    const DWORD start = GetTickCount();
-    do {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    const auto state = [] { return std::array<HWND, 3>{GetForegroundWindow(), GetActiveWindow(), GetFocus()}; };
+    for (int round = 0, quiet = 0; round < 200 && quiet < 2; ++round) {
+        const auto before = state();
+        POINT pointer;
+        GetCursorPos(&pointer);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
-    } while (GetTickCount() - start < 50);
+        quiet = state() == before ? quiet + 1 : 0;
+    }
 }
 
 // Runs its steps one posted message after another in whatever loop is running, which is the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -799,6 +800,78 @@ TEST_F(IniFileTest, ReadOnlyFileIsLeftAsItWas)
     SetFileAttributesA(Ini().string().c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadBytes(Ini()), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 5) << "a temporary file was left";
+}
+
+// A disk that refuses the temporary file beside kadrix.ini, or on which a file can grow only to a
+// given size (a write past it comes up short, as on a full disk); otherwise the real one.
+class TTightDisk final : public TSaveDisk {
+public:
+    TTightDisk(bool temporaryRefused, std::optional<unsigned long> room)
+        : TemporaryRefused(temporaryRefused)
+        , Room(room)
+    {
+    }
+    std::string MakeTemporary(const std::string& folder) override
+    {
+        return TemporaryRefused ? std::string() : TSaveDisk::MakeTemporary(folder);
+    }
+    bool Write(void* file, const char* bytes, unsigned long count, unsigned long& written) override
+    {
+        if (Room) {
+            const DWORD at = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
+            count = at >= *Room ? 0 : std::min(count, *Room - at);
+        }
+        return TSaveDisk::Write(file, bytes, count, written);
+    }
+
+private:
+    bool TemporaryRefused;
+    std::optional<unsigned long> Room;
+};
+
+// The save through a temporary file, and where none can be made the rewrite in place: a save
+// that comes up short leaves the old bytes, a shorter file leaves nothing of the old one's tail,
+// and the file stays hidden if it was.
+TEST(IniFileSaveTest, SavesWholeOrLeavesTheOldBytesAndKeepsTheAttributes)
+{
+    const std::string shortFile = "C:\\mplayer.exe\r\nC:\\\r\n1000\r\n";
+    const std::string longFile = "C:\\players\\mplayer.exe\r\nC:\\films\r\n123456789\r\n";
+    const auto oneShort = static_cast<unsigned long>(longFile.size() - 1);
+    const struct {
+        const char* name;
+        bool temporaryRefused;
+        std::optional<unsigned long> room;
+        bool hidden;
+        std::string old, saved, expected;
+    } rows[] = {
+        {"replaced whole", false, std::nullopt, false, shortFile, longFile, longFile},
+        {"replaced whole by a shorter file", false, std::nullopt, false, longFile, shortFile, shortFile},
+        {"replaced, one byte short", false, oneShort, false, shortFile, longFile, shortFile},
+        {"replaced, hidden", false, std::nullopt, true, shortFile, longFile, longFile},
+        {"in place", true, std::nullopt, false, shortFile, longFile, longFile},
+        {"in place, by a shorter file", true, std::nullopt, false, longFile, shortFile, shortFile},
+        {"in place, one byte short", true, oneShort, false, shortFile, longFile, shortFile},
+        {"in place, hidden", true, std::nullopt, true, shortFile, longFile, longFile},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TTempDir dir;
+        const std::string ini = dir / "kadrix.ini";
+        WriteBytes(ini, row.old);
+        if (row.hidden) {
+            ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_HIDDEN));
+        }
+        TTightDisk disk(row.temporaryRefused, row.room);
+
+        SaveWholeFile(ini, row.saved, disk);
+
+        const DWORD attributes = GetFileAttributesA(ini.c_str());
+        ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ((attributes & FILE_ATTRIBUTE_HIDDEN) != 0, row.hidden);
+        SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(ReadBytes(ini), row.expected);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1) << "a temporary file was left";
+    }
 }
 
 // Files of this test's own at the root of a drive, removed again whatever the outcome.

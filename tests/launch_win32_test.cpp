@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -41,6 +42,33 @@ TRecord Recorded(const std::string& file)
     if (lineFeed == std::string::npos)
         return {bytes, {}};
     return {bytes.substr(0, lineFeed), bytes.substr(lineFeed + 1)};
+}
+
+// The processes this one started that are still running.
+std::size_t LiveChildren()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return SIZE_MAX;
+    std::size_t children = 0;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ParentProcessID == GetCurrentProcessId())
+            ++children;
+    CloseHandle(snapshot);
+    return children;
+}
+
+// Waits until none of the processes this one started runs any more; false after 20 s.
+bool ChildrenEnded()
+{
+    for (int tries = 0; tries < 2000; ++tries) {
+        if (LiveChildren() == 0)
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
 }
 
 // The command line the shell makes for a program: its name in double quotes, then the parameters.
@@ -105,6 +133,7 @@ TEST_F(LaunchTest, PlayerGetsTheExactCommandLineAndTheCallReturnsAtOnce)
 
     ASSERT_TRUE(WaitForFile(out)) << "the fake player never ran";
     EXPECT_FALSE(fs::exists(out + ".done")) << "the call waited for the player";
+    EXPECT_EQ(LiveChildren(), 1u) << "the waiting player is not seen as this test's child";
     WriteBytes(release, "go");
     EXPECT_TRUE(WaitForFile(out + ".done"));
 
@@ -149,12 +178,14 @@ TEST_F(LaunchTest, DocumentOpensAsItIsNamed)
 
 TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
 {
+    ASSERT_TRUE(ChildrenEnded()) << "the players of the tests before still run";
     StartProgram(dir + "\\no-such-player.exe", "v.avi", {});
     StartProgram("", "v.avi", {});
     OpenDocument("\"" + dir + "\\man_page.html\"");
     OpenDocument("");
     OpenLink("");
-    std::this_thread::sleep_for(100ms);
+    // ShellExecuteA has made whatever process it started before it returns.
+    EXPECT_EQ(LiveChildren(), 0u);
     EXPECT_FALSE(fs::exists(out));
 }
 

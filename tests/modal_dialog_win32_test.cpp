@@ -1,6 +1,7 @@
 // The modal showing every dialog of the Windows build shares: the owner disabled meanwhile,
 // Enter and Escape, the place and the focus between showings, and the program's end.
 #include "Win32Modal.h"
+#include "Win32Steps.h"
 #include "Win32TestKit.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@ const int kEdit = 10;
 const int kOther = 20;
 
 // A dialog with a field, a push button, OK and Cancel, which runs its steps one message after
-// another once it is up.
+// another once it is up and the display has reported it so. What is still open after the last
+// step is closed from its close box, so that an outcome other than the one a test expects fails
+// it rather than holding it until its time runs out.
 class TProbe final : public TWin32Dialog {
 public:
     TProbe() : TWin32Dialog("TProbe", "probe", 200, 100)
@@ -29,14 +32,24 @@ public:
         SetFirstFocus(Edit);
     }
 
+    // Shown once the display has reported what went before, as a user would see it.
+    bool Show(HWND owner)
+    {
+        Settle();
+        return ShowModal(owner);
+    }
+
     std::vector<std::function<void()>> Steps;
+    bool CloseAfterSteps = true;
     std::vector<int> Commands;
     int OKs = 0;
     HWND FocusAtOK = nullptr;
     HWND Edit, Other, OK, Cancel;
 
 private:
-    void Activate() override { PostMessageA(Handle(), WM_APP, 0, 0); }
+    // Each showing's steps carry its number: a step still queued from an earlier showing is none
+    // of this one's.
+    void Activate() override { PostMessageA(Handle(), WM_APP, 0, ++Showings); }
     void Command(int id, int code, HWND) override
     {
         if (code == BN_CLICKED)
@@ -47,18 +60,26 @@ private:
         ++OKs;
         FocusAtOK = GetFocus();
     }
-    bool Message(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
     {
         if (message != WM_APP)
             return false;
+        result = 0;
+        if (lParam != Showings)
+            return true;
         const auto step = static_cast<std::size_t>(wParam);
+        if (step == 0)
+            Settle();
         if (step < Steps.size()) {
             Steps[step]();
-            PostMessageA(Handle(), WM_APP, step + 1, 0);
+            PostMessageA(Handle(), WM_APP, step + 1, lParam);
+        } else if (CloseAfterSteps && Showing()) {
+            PostMessageA(Handle(), WM_CLOSE, 0, 0);
         }
-        result = 0;
         return true;
     }
+
+    LPARAM Showings = 0;
 };
 
 void PressKey(HWND control, WPARAM key) { PostMessageA(control, WM_KEYDOWN, key, 0); }
@@ -113,10 +134,8 @@ TEST(ModalDialogWin32, EnterAndEscapeAsTheDialogsTakeThem)
                     HoldKey(row.modifier, false);
                 stillOpen = dialog.Showing();
             },
-            // Whatever is left open is closed from its close box.
-            [&] { PostMessageA(dialog.Handle(), WM_CLOSE, 0, 0); },
         };
-        const bool ok = dialog.ShowModal(owner.Window);
+        const bool ok = dialog.Show(owner.Window);
 
         EXPECT_EQ(ok, row.outcome == TKeyCase::ClosedOK);
         EXPECT_EQ(dialog.OKs, row.outcome == TKeyCase::ClosedOK ? 1 : 0);
@@ -134,7 +153,7 @@ TEST(ModalDialogWin32, EnterLeavesTheFocusInTheFieldWhileOkRuns)
     TOwner owner;
     TProbe dialog;
     dialog.Steps = {[&] { SetFocus(dialog.Edit); }, [&] { PressKey(dialog.Edit, VK_RETURN); }};
-    ASSERT_TRUE(dialog.ShowModal(owner.Window));
+    ASSERT_TRUE(dialog.Show(owner.Window));
     EXPECT_EQ(dialog.FocusAtOK, dialog.Edit);
 }
 
@@ -149,7 +168,7 @@ TEST(ModalDialogWin32, TheOwnerWaitsDisabledAndIsActiveAgainAfter)
                         dialogOwner = GetWindow(dialog.Handle(), GW_OWNER);
                     },
                     [&] { PressKey(dialog.Edit, VK_ESCAPE); }};
-    EXPECT_FALSE(dialog.ShowModal(owner.Window));
+    EXPECT_FALSE(dialog.Show(owner.Window));
     EXPECT_FALSE(ownerEnabled);
     EXPECT_EQ(dialogOwner, owner.Window);
     EXPECT_TRUE(IsWindowEnabled(owner.Window));
@@ -164,15 +183,13 @@ TEST(ModalDialogWin32, CentredAtFirstThenWhereItWasLeftWithTheFocusWhereItWas)
     HWND focusAtSecond = nullptr;
     dialog.Steps = {[&] { GetWindowRect(dialog.Handle(), &first); },
                     [&] { SetWindowPos(dialog.Handle(), nullptr, 7, 9, 0, 0, SWP_NOSIZE | SWP_NOZORDER); },
-                    [&] { SetFocus(dialog.Other); },
-                    [&] { PostMessageA(dialog.Handle(), WM_CLOSE, 0, 0); }};
-    dialog.ShowModal(owner.Window);
+                    [&] { SetFocus(dialog.Other); }};
+    dialog.Show(owner.Window);
     dialog.Steps = {[&] {
                         GetWindowRect(dialog.Handle(), &second);
                         focusAtSecond = GetFocus();
-                    },
-                    [&] { PostMessageA(dialog.Handle(), WM_CLOSE, 0, 0); }};
-    dialog.ShowModal(owner.Window);
+                    }};
+    dialog.Show(owner.Window);
 
     const int width = first.right - first.left;
     const int height = first.bottom - first.top;
@@ -196,15 +213,16 @@ TEST(ModalDialogWin32, BackFromAnotherWindowTheFocusIsWhereItWas)
                         SetActiveWindow(other);
                     },
                     [&] {
+                        Settle();
                         focusAway = GetFocus();
                         SetActiveWindow(dialog.Handle());
                     },
                     [&] {
+                        Settle();
                         focusBack = GetFocus();
                         DestroyWindow(other);
-                        PostMessageA(dialog.Handle(), WM_CLOSE, 0, 0);
                     }};
-    dialog.ShowModal(owner.Window);
+    dialog.Show(owner.Window);
     EXPECT_NE(focusAway, dialog.Other);
     EXPECT_EQ(focusBack, dialog.Other);
 }
@@ -221,7 +239,9 @@ TEST(ModalDialogWin32, TheProgramsEndClosesTheDialogAndReachesTheOuterLoop)
     TOwner owner;
     TProbe dialog;
     dialog.Steps = {[] { PostQuitMessage(3); }};
-    EXPECT_FALSE(dialog.ShowModal(owner.Window));
+    // The quit alone must close it.
+    dialog.CloseAfterSteps = false;
+    EXPECT_FALSE(dialog.Show(owner.Window));
     MSG message{};
     ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 3u);

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <shlobj.h>
+#include <dlgs.h>
 
 #include <filesystem>
 #include <string>
@@ -200,6 +201,54 @@ TEST(ProgramWin32, SettingsAndItsFolderPickerAreThere)
     ASSERT_TRUE(program.EndsWell());
     // Cancel kept the movie folder.
     EXPECT_NE(ReadWholeFile(program.In("kadrix.ini")).Bytes.find(folder + "\r\n1000\r\n"), std::string::npos);
+}
+
+// The text of a control of another process: WM_GETTEXT, which the system carries across, where
+// GetWindowTextA does not ask another process's controls.
+std::string TextOf(HWND control)
+{
+    char text[MAX_PATH] = {};
+    SendMessageA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Settings' OK with a new movie folder points the Load dialog there: a film typed by its bare
+// name is found in that folder, and only there.
+TEST(ProgramWin32, SettingsOkPointsTheLoadDialogAtTheNewMovieFolder)
+{
+    const std::string folder = TStartedProgram::FolderFor("kadrix-load-");
+    const std::string movies = folder + "\\new movies";
+    TStartedProgram program("kadrix-load-", folder + "\\mplayer.exe\r\n" + folder + "\r\n1000\r\n0\r\n");
+    ASSERT_TRUE(program.Started) << ProgramPath();
+    ASSERT_TRUE(CreateDirectoryA(movies.c_str(), nullptr));
+    SaveWholeFile(movies + "\\film.avi", "");
+    const PROCESS_INFORMATION& child = program.Child;
+    const HWND main = WaitForWindow(child.dwProcessId, "Tmain");
+    ASSERT_NE(main, nullptr);
+
+    PostMessageA(FindWindowExA(main, nullptr, "Button", "Settings"), BM_CLICK, 0, 0);
+    const HWND settings = WaitForWindow(child.dwProcessId, "Tsettings");
+    ASSERT_NE(settings, nullptr);
+    const HWND edit2 = FindWindowExA(settings, FindWindowExA(settings, nullptr, "Edit", nullptr), "Edit", nullptr);
+    ASSERT_NE(edit2, nullptr);
+    SendMessageA(edit2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(movies.c_str()));
+    PostMessageA(settings, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    for (int tries = 0; tries < 200 && IsWindowVisible(settings); ++tries)
+        Sleep(50);
+    ASSERT_FALSE(IsWindowVisible(settings));
+
+    PostMessageA(FindWindowExA(main, nullptr, "Button", "Load"), BM_CLICK, 0, 0);
+    const HWND open = WaitForWindow(child.dwProcessId, "#32770");
+    ASSERT_NE(open, nullptr);
+    // The name box is a combo box with an edit in it.
+    SendMessageA(GetDlgItem(open, cmb13), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("film.avi"));
+    PostMessageA(open, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(open, IDOK)));
+    // The video box is the main window's first field.
+    const HWND video = FindWindowExA(main, nullptr, "Edit", nullptr);
+    const std::string expected = movies + "\\film.avi";
+    for (int tries = 0; tries < 200 && TextOf(video) != expected; ++tries)
+        Sleep(50);
+    EXPECT_EQ(TextOf(video), expected);
 }
 
 TEST(ProgramWin32, CarriesItsVersion)

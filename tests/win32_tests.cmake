@@ -71,6 +71,11 @@ set_tests_properties(imports_test zip_test PROPERTIES TIMEOUT 60)
 
 # The tests that show windows share one display: windows that come up at the same time take the
 # activation, and so the focus, from each other. One at a time.
-set_tests_properties(main_window_win32_test modal_dialog_win32_test spin_edit_win32_test
-  settings_dialog_win32_test file_dialog_win32_test folder_picker_win32_test program_win32_test
-  PROPERTIES RESOURCE_LOCK display)
+set(window_tests main_window_win32_test modal_dialog_win32_test spin_edit_win32_test
+  settings_dialog_win32_test file_dialog_win32_test folder_picker_win32_test program_win32_test)
+set_tests_properties(${window_tests} PROPERTIES RESOURCE_LOCK display)
+# Labels pick the tests that lean on the display or on started processes, for runs of their own
+# (ctest -L 'window|launch'). kadrix.exe as a whole both shows windows and starts the player.
+set_tests_properties(${window_tests} PROPERTIES LABELS window)
+set_tests_properties(launch_win32_test PROPERTIES LABELS launch)
+set_tests_properties(program_win32_test PROPERTIES LABELS "window;launch")
