@@ -20,7 +20,7 @@ kadrix_wine_session() {
   # start.
   source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
   kadrix_display
-  trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; kill $kadrix_display_pid 2>/dev/null || true' EXIT
+  trap kadrix_wine_end EXIT
   (wineboot -i && wineserver -w) >/dev/null 2>&1 &
   kadrix_wine_prefix_pid=$!
 }
@@ -41,4 +41,12 @@ kadrix_wine_ready() {
   # A program that crashes would wait for ever behind wine's crash dialog, and the test would
   # only time out; without the dialog it ends at once, with its registers and stack on stderr.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+}
+
+# Ends the session's wine processes and its display; a caller with an EXIT trap of its own calls
+# it from there.
+kadrix_wine_end() {
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  kill "${kadrix_display_pid:-}" 2>/dev/null || true
 }
