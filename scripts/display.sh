@@ -5,7 +5,10 @@
 kadrix_display() {
   local number
   number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  # -noreset: by default the server starts afresh each time its last client leaves, and refuses
+  # connections meanwhile; kadrix's first stage looks at the display and leaves at once, so the
+  # next client could find it closed.
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
   kadrix_display_pid=$!
   # The server writes the number, with a newline, once it takes connections.
   until [ -s "$number" ] && [ -z "$(tail -c 1 "$number")" ]; do

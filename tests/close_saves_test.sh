@@ -21,5 +21,11 @@ wait $pid
 printf '%s\r\n%s\r\n2000\r\n1\r\n%s\r\n%s\r\n\r\n\r\n0\r\n0\r\n0\r\n' \
   "$player" "$dir" "$dir/my film.avi" "$dir/my film.srt" > "$dir/expected.ini"
 cmp "$dir/expected.ini" "$dir/kadrix.ini"
-test -s "$dir/argv"
+# The player was started before the window, but on a busy machine it may write its record only
+# after kadrix has gone; the limit only keeps a broken run from hanging.
+for _ in $(seq 3000); do
+  [ -s "$dir/argv" ] && break
+  sleep 0.01
+done
+test -s "$dir/argv" || { echo "the player never started" >&2; exit 1; }
 echo "closed and saved"

@@ -44,8 +44,10 @@ int main(int argc, char** argv)
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
+    if (!display) {
+        std::fprintf(stderr, "cannot open the display %s\n", XDisplayName(nullptr));
         return 1;
+    }
     // Selected before the first look, so no map between the look and the wait is missed.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
