@@ -15,15 +15,12 @@ kadrix_configure "$build" "${toolchain[@]}" -DKADRIX_WERROR=ON
 cmake --build "$build" --target kadrix -j"$(nproc)"
 
 work=$(mktemp -d)
-export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export HOME="$work/home"
 mkdir -p "$HOME"
-source scripts/display.sh
-trap 'wineserver -k >/dev/null 2>&1 || true; kill ${kadrix_display_pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-kadrix_display
-(wineboot -i && wineserver -w) >/dev/null 2>&1
-cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-wineserver -p >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+source scripts/wine-session.sh
+kadrix_wine_session "$work"
+trap 'kadrix_wine_end; rm -rf "$work"' EXIT
+kadrix_wine_ready
 
 # kadrix beside a player, with settings that need no message at start.
 app="$WINEPREFIX/drive_c/kadrix"
