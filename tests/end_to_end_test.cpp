@@ -204,7 +204,9 @@ TEST(RealLauncher, HelpHandsTheManualBesideThePlayerToTheOpener)
     const std::string opened = ToBytes(dir.filePath(QStringLiteral("opened")));
     ASSERT_TRUE(QDir().mkpath(FromBytes(bin)));
     ASSERT_TRUE(QDir().mkpath(FromBytes(program)));
-    WriteBytes(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + opened + "\"\n");
+    // The record is written whole and then renamed, so whoever sees the file sees all of it.
+    WriteBytes(bin + "/xdg-open",
+               "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" + opened + ".part\" && mv \"" + opened + ".part\" \"" + opened + "\"\n");
     QFile::setPermissions(FromBytes(bin + "/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
     WriteBytes(program + "/mplayer", "");
     WriteBytes(program + "/man_page.html", "<html></html>");

@@ -42,12 +42,15 @@ protected:
     }
 
     // Puts an xdg-open first on PATH, for this test only, that records its arguments, each
-    // ended by a NUL, in the file it returns.
+    // ended by a NUL, in the file it returns: written whole and then renamed, so whoever sees
+    // the file sees all of it.
     fs::path FakeOpenerOnPath()
     {
         const fs::path bin = dir / "bin", opened = dir / "opened";
         fs::create_directories(bin);
-        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << opened.string() << "\"\n";
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << opened.string()
+                                        << ".part\" && mv \"" << opened.string() << ".part\" \"" << opened.string()
+                                        << "\"\n";
         fs::permissions(bin / "xdg-open", fs::perms::owner_all);
         path.emplace(std::getenv("PATH") ? std::getenv("PATH") : "");
         setenv("PATH", (bin.string() + ":" + path->Value).c_str(), 1);
