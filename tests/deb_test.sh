@@ -68,7 +68,8 @@ if grep -a -q -E 'obj-[a-z0-9_]+-linux-gnu|build-deb/' "$program"; then fail "ka
 
 # The packaged program with a video and no settings: it finds mplayer on PATH and starts it.
 mkdir "$dir/bin" "$dir/home"
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/argv"\n' "$dir" > "$dir/bin/mplayer"
+# Its record is written whole and then renamed, so whoever sees the file sees all of it.
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/argv.part" && mv "%s/argv.part" "%s/argv"\n' "$dir" "$dir" "$dir" > "$dir/bin/mplayer"
 chmod +x "$dir/bin/mplayer"
 HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config PATH=$dir/bin:$PATH QT_QPA_PLATFORM=offscreen \
   "$program" "$dir/film.avi" > "$dir/kadrix.log" 2>&1 &
