@@ -2,14 +2,14 @@
 
 // The processes this test started, as the system counts them, for tests that must know that
 // nothing they started is still at work.
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,18 +44,18 @@ inline TChildren Children()
 // Waits until every child has ended and been reaped: from then on nothing started can still
 // write a record. With reap, this process reaps them itself (orphans it took in as a subreaper,
 // once no child of its own is left to wait for); without, reaping is the code under test's
-// job. The limit only keeps a broken run from hanging.
+// job.
 inline ::testing::AssertionResult AllChildrenGone(bool reap = false)
 {
-    TChildren children = Children();
-    for (int i = 0; i < 3000 && children.Running + children.Zombies > 0; ++i) {
+    TChildren children;
+    const bool gone = WaitUntil([&] {
         if (reap)
             while (waitpid(-1, nullptr, WNOHANG) > 0) {
             }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         children = Children();
-    }
-    if (children.Running + children.Zombies == 0)
+        return children.Running + children.Zombies == 0;
+    });
+    if (gone)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << children.Running << " children still running, " << children.Zombies
                                          << " never reaped";

@@ -20,12 +20,25 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Waits for a file another process writes; the limit only keeps a broken run from hanging.
+// Asks done() again until it holds, and says whether it did. The limit, a minute by the clock,
+// only keeps a broken run from hanging: a busy machine may take many seconds for what a quiet
+// one does at once.
+template <class TDone>
+bool WaitUntil(TDone done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Waits for a file another process writes.
 inline bool WaitForFile(const std::filesystem::path& path)
 {
-    for (int i = 0; i < 3000 && !std::filesystem::exists(path); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return std::filesystem::exists(path);
+    return WaitUntil([&] { return std::filesystem::exists(path); });
 }
 
 // The arguments the fake player recorded, each ended by a NUL.

@@ -118,8 +118,7 @@ TRun RunKadrix(const QStringList& arguments, const QString& workingDir,
         EXPECT_TRUE(AllChildrenGone(true));
     } else {
         // Waiting on kadrix is what lets QProcess see that it ended.
-        for (int i = 0; i < 3000 && !QFileInfo::exists(argvFile) && !kadrix.waitForFinished(10); ++i) {
-        }
+        WaitUntil([&] { return QFileInfo::exists(argvFile) || kadrix.waitForFinished(10); });
         // A kadrix about to end shows by now.
         run.StillRunning = kadrix.state() == QProcess::Running && !kadrix.waitForFinished(500);
         if (run.StillRunning)

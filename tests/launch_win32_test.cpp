@@ -8,17 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <windows.h>
 #include <tlhelp32.h>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 namespace {
@@ -33,11 +30,11 @@ TRecord Recorded(const std::string& file)
 {
     // Under wine a file that has just been renamed into place can show before it can be read;
     // the record is whole once its line feed is there.
-    std::string bytes = ReadBytes(file);
-    for (int i = 0; i < 300 && bytes.find('\n') == std::string::npos; ++i) {
-        std::this_thread::sleep_for(10ms);
+    std::string bytes;
+    WaitUntil([&] {
         bytes = ReadBytes(file);
-    }
+        return bytes.find('\n') != std::string::npos;
+    });
     const std::size_t lineFeed = bytes.find('\n');
     if (lineFeed == std::string::npos)
         return {bytes, {}};
@@ -60,15 +57,10 @@ std::size_t LiveChildren()
     return children;
 }
 
-// Waits until none of the processes this one started runs any more; false after 20 s.
+// Waits until none of the processes this one started runs any more.
 bool ChildrenEnded()
 {
-    for (int tries = 0; tries < 2000; ++tries) {
-        if (LiveChildren() == 0)
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return WaitUntil([] { return LiveChildren() == 0; });
 }
 
 // The command line the shell makes for a program: its name in double quotes, then the parameters.

@@ -6,6 +6,7 @@
 #include "Os.h"
 #include "PlayerArgs.h"
 #include "RecordingLauncher.h"
+#include "TestFiles.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Win32Controls.h"
@@ -485,7 +486,7 @@ TShownBox ShowAndRead(TWin32MessageBoxes& boxes, const TMessage& message)
     TShownBox shown;
     const DWORD thread = GetCurrentThreadId();
     std::thread reader([&] {
-        for (int tries = 0; tries < 200; ++tries) {
+        WaitUntil([&] {
             HWND box = nullptr;
             EnumThreadWindows(
                 thread,
@@ -506,10 +507,9 @@ TShownBox ShowAndRead(TWin32MessageBoxes& boxes, const TMessage& message)
                 const HWND icon = GetDlgItem(box, 1088);
                 shown.Icon = icon && IsWindowVisible(icon) && SendMessageA(icon, STM_GETICON, 0, 0);
                 PostMessageA(box, WM_COMMAND, IDOK, 0);
-                return;
             }
-            Sleep(25);
-        }
+            return box != nullptr;
+        });
     });
     boxes.Show(message);
     reader.join();

@@ -1,6 +1,7 @@
 // kadrix.exe itself under wine: it starts, shows its main window, and on close saves its
 // settings beside itself and ends; and it carries its version and its icon.
 #include "Os.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -113,15 +114,15 @@ TEST(ProgramWin32, ShowsItsWindowAndSavesItsSettingsWhenClosed)
 
     // Without settings the program says what it misses first: each box is answered with OK.
     HWND main = nullptr;
-    for (int tries = 0; tries < 200 && !main; ++tries) {
+    WaitUntil([&] {
         TFound found{child.dwProcessId, {}, {}};
         EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
         for (HWND box : found.Boxes)
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         if (found.Boxes.empty() && !found.MainWindows.empty())
             main = found.MainWindows[0];
-        Sleep(50);
-    }
+        return main != nullptr;
+    });
     ASSERT_NE(main, nullptr);
     char caption[32] = {};
     GetWindowTextA(main, caption, sizeof caption);
@@ -142,17 +143,17 @@ TEST(ProgramWin32, ShowsItsWindowAndSavesItsSettingsWhenClosed)
 // The first visible window of the process with this class, waited for.
 HWND WaitForWindow(DWORD process, const char* windowClass)
 {
-    for (int tries = 0; tries < 200; ++tries) {
-        HWND window = nullptr;
-        while ((window = FindWindowExA(nullptr, window, windowClass, nullptr))) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, windowClass, nullptr));) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
             if (owner == process && IsWindowVisible(window))
-                return window;
+                found = window;
         }
-        Sleep(50);
-    }
-    return nullptr;
+        return found != nullptr;
+    });
+    return found;
 }
 
 // The dialogs are made at start-up and reach each other: Settings shows the settings dialog, its
@@ -188,15 +189,14 @@ TEST(ProgramWin32, SettingsAndItsFolderPickerAreThere)
     PostMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     char desktop[MAX_PATH] = {};
     ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop)));
-    for (int tries = 0; tries < 200 && std::string(text) != desktop; ++tries) {
-        Sleep(50);
+    WaitUntil([&] {
         SendMessageA(edit2, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    }
+        return std::string(text) == desktop;
+    });
     EXPECT_EQ(std::string(text), desktop);
 
     PostMessageA(settings, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    for (int tries = 0; tries < 200 && IsWindowVisible(settings); ++tries)
-        Sleep(50);
+    WaitUntil([&] { return !IsWindowVisible(settings); });
     PostMessageA(main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.EndsWell());
     // Cancel kept the movie folder.
@@ -233,8 +233,7 @@ TEST(ProgramWin32, SettingsOkPointsTheLoadDialogAtTheNewMovieFolder)
     ASSERT_NE(edit2, nullptr);
     SendMessageA(edit2, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(movies.c_str()));
     PostMessageA(settings, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    for (int tries = 0; tries < 200 && IsWindowVisible(settings); ++tries)
-        Sleep(50);
+    WaitUntil([&] { return !IsWindowVisible(settings); });
     ASSERT_FALSE(IsWindowVisible(settings));
 
     PostMessageA(FindWindowExA(main, nullptr, "Button", "Load"), BM_CLICK, 0, 0);
@@ -246,8 +245,7 @@ TEST(ProgramWin32, SettingsOkPointsTheLoadDialogAtTheNewMovieFolder)
     // The video box is the main window's first field.
     const HWND video = FindWindowExA(main, nullptr, "Edit", nullptr);
     const std::string expected = movies + "\\film.avi";
-    for (int tries = 0; tries < 200 && TextOf(video) != expected; ++tries)
-        Sleep(50);
+    WaitUntil([&] { return TextOf(video) == expected; });
     EXPECT_EQ(TextOf(video), expected);
 }
 
