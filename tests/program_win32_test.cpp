@@ -156,19 +156,41 @@ HWND WaitForWindow(DWORD process, const char* windowClass)
     return found;
 }
 
+// Settings that need no message at start: the player beside the program, and its folder as the
+// movie folder.
+std::string QuietSettings(const std::string& folder)
+{
+    return folder + "\\mplayer.exe\r\n" + folder + "\r\n1000\r\n0\r\n";
+}
+
+// A started program's main window, and the settings dialog its Settings button shows.
+struct TSettingsShown {
+    HWND Main = nullptr;
+    HWND Settings = nullptr;
+};
+
+TSettingsShown ShowSettings(const TStartedProgram& program)
+{
+    TSettingsShown shown;
+    shown.Main = WaitForWindow(program.Child.dwProcessId, "Tmain");
+    if (shown.Main) {
+        PostMessageA(FindWindowExA(shown.Main, nullptr, "Button", "Settings"), BM_CLICK, 0, 0);
+        shown.Settings = WaitForWindow(program.Child.dwProcessId, "Tsettings");
+    }
+    return shown;
+}
+
 // The dialogs are made at start-up and reach each other: Settings shows the settings dialog, its
 // second Select the folder picker, and the picker's OK fills the movie folder field.
 TEST(ProgramWin32, SettingsAndItsFolderPickerAreThere)
 {
-    // Settings that need no message at start: the player beside the program, and a movie folder.
     const std::string folder = TStartedProgram::FolderFor("kadrix-dialogs-");
-    TStartedProgram program("kadrix-dialogs-", folder + "\\mplayer.exe\r\n" + folder + "\r\n1000\r\n0\r\n");
+    TStartedProgram program("kadrix-dialogs-", QuietSettings(folder));
     ASSERT_TRUE(program.Started) << ProgramPath();
     const PROCESS_INFORMATION& child = program.Child;
-    const HWND main = WaitForWindow(child.dwProcessId, "Tmain");
+    const TSettingsShown shown = ShowSettings(program);
+    const HWND main = shown.Main, settings = shown.Settings;
     ASSERT_NE(main, nullptr);
-    PostMessageA(FindWindowExA(main, nullptr, "Button", "Settings"), BM_CLICK, 0, 0);
-    const HWND settings = WaitForWindow(child.dwProcessId, "Tsettings");
     ASSERT_NE(settings, nullptr);
     const HWND select1 = FindWindowExA(settings, nullptr, "Button", "Select");
     const HWND select2 = FindWindowExA(settings, select1, "Button", "Select");
@@ -218,16 +240,14 @@ TEST(ProgramWin32, SettingsOkPointsTheLoadDialogAtTheNewMovieFolder)
 {
     const std::string folder = TStartedProgram::FolderFor("kadrix-load-");
     const std::string movies = folder + "\\new movies";
-    TStartedProgram program("kadrix-load-", folder + "\\mplayer.exe\r\n" + folder + "\r\n1000\r\n0\r\n");
+    TStartedProgram program("kadrix-load-", QuietSettings(folder));
     ASSERT_TRUE(program.Started) << ProgramPath();
     ASSERT_TRUE(CreateDirectoryA(movies.c_str(), nullptr));
     SaveWholeFile(movies + "\\film.avi", "");
     const PROCESS_INFORMATION& child = program.Child;
-    const HWND main = WaitForWindow(child.dwProcessId, "Tmain");
+    const TSettingsShown shown = ShowSettings(program);
+    const HWND main = shown.Main, settings = shown.Settings;
     ASSERT_NE(main, nullptr);
-
-    PostMessageA(FindWindowExA(main, nullptr, "Button", "Settings"), BM_CLICK, 0, 0);
-    const HWND settings = WaitForWindow(child.dwProcessId, "Tsettings");
     ASSERT_NE(settings, nullptr);
     const HWND edit2 = FindWindowExA(settings, FindWindowExA(settings, nullptr, "Edit", nullptr), "Edit", nullptr);
     ASSERT_NE(edit2, nullptr);
