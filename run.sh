@@ -10,4 +10,4 @@ kadrix_configure build
 cmake --build build --target kadrix -j"$(nproc)"
 # From the folder it was started in, where a relative VIDEO or SUBTITLE was typed.
 cd "$here"
-exec "$repo/build/app/kadrix" "$@"
+exec "$repo/build/bin/kadrix" "$@"

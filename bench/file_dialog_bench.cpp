@@ -4,11 +4,11 @@
 // click is a real first use; the programs alternate so drift hits all alike. All the dialogs
 // open on the same folder.
 // Usage: file_dialog_bench [RUNS [CLICKS]]   (offscreen unless $DISPLAY or QT_QPA_PLATFORM says)
-#include "AppState.h"
-#include "FileDialog.h"
-#include "Launcher.h"
-#include "QtMessageBoxes.h"
-#include "Unit1.h"
+#include "core/AppState.h"
+#include "core/Launcher.h"
+#include "qt/FileDialog.h"
+#include "qt/QtMessageBoxes.h"
+#include "qt/Unit1.h"
 
 #include <QApplication>
 #include <QFileDialog>

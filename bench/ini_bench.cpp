@@ -1,7 +1,7 @@
 // How long loading a settings file with one 64 MiB line takes, beside reading its bytes: the
 // reader must stay linear in the size of the file. The long line is once the player path, which
 // is also checked as a file name, and once the extra parameters, which are only read.
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 #include <algorithm>
 #include <chrono>

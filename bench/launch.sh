@@ -12,4 +12,4 @@ cmake --build "$b" --target kadrix launch_bench bare_window stamp_player -j"$(np
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 # No window manager: top-level windows stay children of the root, where the benchmark sees them.
 exec xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$b/bench/launch_bench" "$b/app/kadrix" "$b/bench/bare_window" "$b/bench/stamp_player" "$@"
+  "$b/bench/launch_bench" "$b/bin/kadrix" "$b/bench/bare_window" "$b/bench/stamp_player" "$@"

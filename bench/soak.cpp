@@ -1,11 +1,11 @@
 // Soak: 1000 movie Plays and 1000 URL Plays clicked in a running main window (offscreen), then
 // how many players started, how many children are left behind, and memory before and after.
 // Usage: soak STAMP_PLAYER [PLAYS]
-#include "AppState.h"
-#include "FileDialog.h"
-#include "Launcher.h"
-#include "QtMessageBoxes.h"
-#include "Unit1.h"
+#include "core/AppState.h"
+#include "core/Launcher.h"
+#include "qt/FileDialog.h"
+#include "qt/QtMessageBoxes.h"
+#include "qt/Unit1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

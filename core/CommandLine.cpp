@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "core/CommandLine.h"
 
 std::vector<std::string> SplitCommandLine(const std::string& line)
 {

@@ -1,6 +1,6 @@
-#include "Help.h"
+#include "core/Help.h"
 
-#include "PlayerArgs.h"
+#include "core/PlayerArgs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Integer.h"
+#include "core/Integer.h"
 
 #include <charconv>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Os.h"
+#include "os/Os.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "MoviePlay.h"
+#include "core/MoviePlay.h"
 
-#include "Os.h"
-#include "PlayerArgs.h"
+#include "core/PlayerArgs.h"
+#include "os/Os.h"
 
 bool PlayMovie(TAppState& state, const TMovieFields& fields, ILauncher& launcher)
 {

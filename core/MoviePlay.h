@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppState.h"
-#include "Launcher.h"
+#include "core/AppState.h"
+#include "core/Launcher.h"
 
 #include <string>
 

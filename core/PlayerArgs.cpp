@@ -1,6 +1,6 @@
-#include "PlayerArgs.h"
+#include "core/PlayerArgs.h"
 
-#include "CommandLine.h"
+#include "core/CommandLine.h"
 
 std::string BuildMovieArgs(const TMoviePlayRequest& request)
 {

@@ -1,6 +1,6 @@
 // For any file: loading never crashes or hangs, and what a load gives, once saved, loads again
 // to the same values.
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // byte other than a separator or a quote is lost, added or moved; an argument list written back
 // with each argument in quotes splits to the same list; and a tail cut at a blank outside any
 // quote splits as its two halves do.
-#include "CommandLine.h"
+#include "core/CommandLine.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 // The processes this test started, as the system counts them, for tests that must know that
 // nothing they started is still at work.
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 // Recording stand-ins for the controls and services a window's behaviour uses, with no toolkit
 // behind them: the same tables can drive a real front end's controls later.
-#include "Controls.h"
-#include "MessageBoxes.h"
-#include "OpenDialog.h"
-#include "SpinRules.h"
+#include "core/Controls.h"
+#include "core/MessageBoxes.h"
+#include "core/OpenDialog.h"
+#include "core/SpinRules.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 // A recording stand-in for the launcher, for window tests of any front end.
-#include "Launcher.h"
+#include "core/Launcher.h"
 
 #include <ostream>
 #include <set>

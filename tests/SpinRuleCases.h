@@ -2,7 +2,7 @@
 
 // How the cache size field reads, steps, shows and settles its number, as rows any front end's
 // field can be checked against. The range is the settings dialog's.
-#include "SpinRules.h"
+#include "core/SpinRules.h"
 
 #include <cstdint>
 #include <limits>

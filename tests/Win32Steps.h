@@ -1,7 +1,7 @@
 #pragma once
 
 // Drives a modal dialog of the Windows build from inside its own message loop.
-#include "Win32Modal.h"
+#include "win32/Win32Modal.h"
 
 #include <windows.h>
 #include <commctrl.h>

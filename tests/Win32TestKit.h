@@ -2,7 +2,7 @@
 
 // What the Windows window tests ask of a window: its class, where a control sits, and the
 // frame every fixed dialog has.
-#include "Win32Controls.h"
+#include "win32/Win32Controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // Recording stand-ins for what the main window asks of the world, and a window built on them.
-#include "Bytes.h"
-#include "FakeControls.h"
-#include "RecordingLauncher.h"
-#include "TestFiles.h"
-#include "Unit1.h"
+#include "qt/Bytes.h"
+#include "qt/Unit1.h"
+#include "tests/FakeControls.h"
+#include "tests/RecordingLauncher.h"
+#include "tests/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

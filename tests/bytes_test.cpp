@@ -1,6 +1,6 @@
 // Bytes to widget text and back: nothing lost, whatever the bytes.
-#include "Bytes.h"
-#include "ByteNames.h"
+#include "qt/Bytes.h"
+#include "tests/ByteNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Every caption of the three windows, as painted at the scale the test runs at (ctest runs it at
 // 1x, 1.5x and 2x), ends clear of the field it names; group titles keep off their controls.
-#include "Unit2.h"
-#include "Unit3.h"
-#include "WindowTestKit.h"
+#include "qt/Unit2.h"
+#include "qt/Unit3.h"
+#include "tests/WindowTestKit.h"
 
 #include <QGroupBox>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Start-up in two halves, the player started before any window exists, must leave everything
 // exactly as a start that does it all once the window is there.
-#include "Startup.h"
-#include "WindowTestKit.h"
+#include "core/Startup.h"
+#include "tests/WindowTestKit.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The program as a whole: the built kadrix in a process of its own, and the real player.
-#include "Bytes.h"
-#include "Children.h"
-#include "Os.h"
-#include "TestFiles.h"
-#include "WindowTestKit.h"
+#include "os/Os.h"
+#include "qt/Bytes.h"
+#include "tests/Children.h"
+#include "tests/TestFiles.h"
+#include "tests/WindowTestKit.h"
 
 #include <QDir>
 #include <QFileInfo>

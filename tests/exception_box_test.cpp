@@ -1,5 +1,5 @@
 // An exception that escapes an event handler is shown in an error box and the program goes on.
-#include "Application.h"
+#include "qt/Application.h"
 
 #include <QMessageBox>
 #include <QTimer>

@@ -1,8 +1,8 @@
 // Real file dialogs under the offscreen platform: each exec() is answered from a timer that
 // looks at the dialog as a user would see it, then confirms or cancels it.
-#include "Bytes.h"
-#include "FileDialog.h"
-#include "TestFiles.h"
+#include "qt/Bytes.h"
+#include "qt/FileDialog.h"
+#include "tests/TestFiles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

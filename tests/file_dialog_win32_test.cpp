@@ -1,8 +1,8 @@
 // The real file-open dialog of the Windows build under wine, answered from another thread as a
 // user answers it: where it comes up, what it lists, what it hands back, and the folder it leaves
 // the program in.
-#include "Win32Controls.h"
-#include "Win32Dialogs.h"
+#include "win32/Win32Controls.h"
+#include "win32/Win32Dialogs.h"
 
 #include <gtest/gtest.h>
 

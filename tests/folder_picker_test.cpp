@@ -1,8 +1,8 @@
 // The movie folder picker over a desktop of our own, alone and shown from the settings dialog.
-#include "Bytes.h"
-#include "SpinEdit.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "qt/Bytes.h"
+#include "qt/SpinEdit.h"
+#include "qt/Unit2.h"
+#include "qt/Unit3.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // prefix's desktop folder: the tree the shell gives, OK and its ways out, the menu and renaming
 // in place, and where everything is. Each test is driven by window messages and input inside
 // the picker's own modal loop.
-#include "SettingsDialogCases.h"
-#include "Unit3.h"
-#include "Win32Controls.h"
-#include "Win32Modal.h"
-#include "Win32TestKit.h"
+#include "tests/SettingsDialogCases.h"
+#include "tests/Win32TestKit.h"
+#include "win32/Unit3.h"
+#include "win32/Win32Controls.h"
+#include "win32/Win32Modal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The subtitle font's cache against fontconfig itself. Every lookup runs in a child process, as
 // kadrix makes one per start: fontconfig keeps its configuration and its default language for
 // the life of a process, so a second live match in one process would not see a change.
-#include "FontCache.h"
-#include "TestFiles.h"
+#include "os/FontCache.h"
+#include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The icon built into the program: both sizes load from the resources without pulling in the
 // image-format plugins (start-up pays for every library loaded), and they are what kadrix.svg
 // renders to today, so the pictures cannot fall behind the drawing.
-#include "KadrixIcon.h"
+#include "qt/KadrixIcon.h"
 
 #include <QFile>
 #include <QImage>

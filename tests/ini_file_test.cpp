@@ -1,7 +1,7 @@
 // Reading and writing kadrix.ini: whole files to the values and message boxes they give, saved
 // states to their exact bytes, and the faults the reader and writer guard against.
-#include "IniFile.h"
-#include "ini_test_support.h"
+#include "core/IniFile.h"
+#include "tests/ini_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "Os.h"
+#include "os/Os.h"
 
 #include <windows.h>
 #else

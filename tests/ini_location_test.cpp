@@ -1,6 +1,6 @@
 // Where kadrix.ini lives: beside the program for portable use, else in the user's config folder.
 // The probe runs as nobody, so that a read-only folder is one.
-#include "ini_test_support.h"
+#include "tests/ini_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // run it as an unprivileged user: file permissions mean nothing to root.
 //   ini_probe location <programDir>
 //   ini_probe loadsave <programDir> <cache size to save> [<file size limit for the save>]
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 #include <csignal>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // Temporary folders, whole-file reads and writes, and the probe that runs the settings file
 // code as an unprivileged user, for the settings file tests. Windows has no probe: permissions
 // there are no POSIX ones.
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #ifndef _WIN32
 #include <QProcess>

@@ -1,9 +1,9 @@
 // The install tree: every file lands, the desktop entry and the metainfo validate, the entry
 // offers kadrix for the video dialog's own file types, and an installed kadrix runs from a
 // prefix it may not write to.
-#include "Bytes.h"
-#include "TestFiles.h"
-#include "WindowTestKit.h"
+#include "qt/Bytes.h"
+#include "tests/TestFiles.h"
+#include "tests/WindowTestKit.h"
 
 #include <QDir>
 #include <QDirIterator>

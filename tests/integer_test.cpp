@@ -1,5 +1,5 @@
 // The one integer reader behind kadrix.ini's number lines and the cache size field.
-#include "Integer.h"
+#include "core/Integer.h"
 
 #include <gtest/gtest.h>
 

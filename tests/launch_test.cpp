@@ -1,9 +1,9 @@
 // Starts the recording fake player for real and checks what it was given.
-#include "Children.h"
-#include "Launcher.h"
-#include "Os.h"
-#include "PlayerArgs.h"
-#include "TestFiles.h"
+#include "core/Launcher.h"
+#include "core/PlayerArgs.h"
+#include "os/Os.h"
+#include "tests/Children.h"
+#include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The OS layer on Windows: the fake player started for real through ShellExecuteA, with the
 // command line it was given checked; documents, links, folders and files.
-#include "Launcher.h"
-#include "MoviePlay.h"
-#include "Os.h"
-#include "PlayerArgs.h"
-#include "TestFiles.h"
+#include "core/Launcher.h"
+#include "core/MoviePlay.h"
+#include "core/PlayerArgs.h"
+#include "os/Os.h"
+#include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 

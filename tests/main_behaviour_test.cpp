@@ -1,11 +1,11 @@
 // The main window's behaviour over recording controls: play, Enter, the URL, help, the file
 // dialogs, start-up, the save at exit and dropped files.
-#include "FakeControls.h"
-#include "IniFile.h"
-#include "MainWindow.h"
-#include "MainWindowCases.h"
-#include "Os.h"
-#include "RecordingLauncher.h"
+#include "core/IniFile.h"
+#include "core/MainWindow.h"
+#include "os/Os.h"
+#include "tests/FakeControls.h"
+#include "tests/MainWindowCases.h"
+#include "tests/RecordingLauncher.h"
 
 #include <gtest/gtest.h>
 

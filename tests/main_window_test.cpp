@@ -1,9 +1,9 @@
 // The main window driven as a user drives it: clicks, keys and drops, with recording services.
-#include "ByteNames.h"
-#include "Dialogs.h"
-#include "MainWindowCases.h"
-#include "Os.h"
-#include "WindowTestKit.h"
+#include "os/Os.h"
+#include "qt/Dialogs.h"
+#include "tests/ByteNames.h"
+#include "tests/MainWindowCases.h"
+#include "tests/WindowTestKit.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

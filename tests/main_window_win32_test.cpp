@@ -1,18 +1,18 @@
 // The native main window under wine: its controls and where they are, the tab order, Enter,
 // dropped files, Play, the settings dialog, and bytes that are not ASCII, all driven by window
 // messages.
-#include "FakeControls.h"
-#include "MainWindowCases.h"
-#include "Os.h"
-#include "PlayerArgs.h"
-#include "RecordingLauncher.h"
-#include "TestFiles.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Win32Controls.h"
-#include "Win32Dialogs.h"
-#include "Win32Steps.h"
-#include "Win32TestKit.h"
+#include "core/PlayerArgs.h"
+#include "os/Os.h"
+#include "tests/FakeControls.h"
+#include "tests/MainWindowCases.h"
+#include "tests/RecordingLauncher.h"
+#include "tests/TestFiles.h"
+#include "tests/Win32Steps.h"
+#include "tests/Win32TestKit.h"
+#include "win32/Unit1.h"
+#include "win32/Unit2.h"
+#include "win32/Win32Controls.h"
+#include "win32/Win32Dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The modal showing every dialog of the Windows build shares: the owner disabled meanwhile,
 // Enter and Escape, the place and the focus between showings, and the program's end.
-#include "Win32Modal.h"
-#include "Win32Steps.h"
-#include "Win32TestKit.h"
+#include "tests/Win32Steps.h"
+#include "tests/Win32TestKit.h"
+#include "win32/Win32Modal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PlayerArgs.h"
+#include "core/PlayerArgs.h"
 
 #include <gtest/gtest.h>
 

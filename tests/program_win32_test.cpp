@@ -1,7 +1,7 @@
 // kadrix.exe itself under wine: it starts, shows its main window, and on close saves its
 // settings beside itself and ends; and it carries its version and its icon.
-#include "Os.h"
-#include "TestFiles.h"
+#include "os/Os.h"
+#include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The settings dialog's and the folder picker's behaviour over recording controls.
-#include "FakeControls.h"
-#include "SettingsDialog.h"
-#include "SettingsDialogCases.h"
-#include "SpinRuleCases.h"
+#include "core/SettingsDialog.h"
+#include "tests/FakeControls.h"
+#include "tests/SettingsDialogCases.h"
+#include "tests/SpinRuleCases.h"
 
 #include <gtest/gtest.h>
 

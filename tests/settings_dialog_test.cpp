@@ -1,8 +1,8 @@
 // The settings dialog driven as a user does: what it shows, what OK stores, and its keys.
-#include "ByteNames.h"
-#include "SettingsDialogCases.h"
-#include "SpinEdit.h"
-#include "Unit2.h"
+#include "qt/SpinEdit.h"
+#include "qt/Unit2.h"
+#include "tests/ByteNames.h"
+#include "tests/SettingsDialogCases.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // The native settings dialog under wine: its window and controls, what it shows and what OK
 // stores, Enter and Escape, the Select buttons, the place and the focus between showings, all
 // driven by window messages while it is shown modally.
-#include "FakeControls.h"
-#include "SettingsDialogCases.h"
-#include "Unit2.h"
-#include "Win32Controls.h"
-#include "Win32Steps.h"
-#include "Win32TestKit.h"
+#include "tests/FakeControls.h"
+#include "tests/SettingsDialogCases.h"
+#include "tests/Win32Steps.h"
+#include "tests/Win32TestKit.h"
+#include "win32/Unit2.h"
+#include "win32/Win32Controls.h"
 
 #include <gtest/gtest.h>
 

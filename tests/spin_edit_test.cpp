@@ -1,6 +1,6 @@
 // The cache-size spin edit: reading, setting, stepping, key filter and focus-out.
-#include "SpinEdit.h"
-#include "SpinRuleCases.h"
+#include "qt/SpinEdit.h"
+#include "tests/SpinRuleCases.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 // The native cache-size field under wine: one control of an edit box and arrows, reading,
 // setting, stepping by keys and arrows, the repeat of a held arrow, the key filter and the
 // focus-out, driven by window messages.
-#include "SpinEdit.h"
-#include "SpinRuleCases.h"
-#include "Win32Controls.h"
-#include "Win32TestKit.h"
+#include "tests/SpinRuleCases.h"
+#include "tests/Win32TestKit.h"
+#include "win32/SpinEdit.h"
+#include "win32/Win32Controls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The cache size field's rules on their own, with no toolkit.
-#include "SpinRuleCases.h"
+#include "tests/SpinRuleCases.h"
 
 #include <gtest/gtest.h>
 

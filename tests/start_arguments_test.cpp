@@ -1,6 +1,6 @@
 // The command-line arguments as start-up takes them: which count, and the absolute path a
 // relative one names from the starting folder, by the Windows and the POSIX rule.
-#include "Startup.h"
+#include "core/Startup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Start-up and shut-down of the main window: settings, command line, restore, and the save at exit.
-#include "ByteNames.h"
-#include "Os.h"
-#include "PlayerArgs.h"
-#include "TestFiles.h"
-#include "WindowTestKit.h"
+#include "core/PlayerArgs.h"
+#include "os/Os.h"
+#include "tests/ByteNames.h"
+#include "tests/TestFiles.h"
+#include "tests/WindowTestKit.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -27,22 +27,22 @@ kadrix_win32_tests(kadrix_core
 # The launch test finds the fake player beside itself.
 add_dependencies(launch_win32_test fake_player_win32)
 
-kadrix_win32_tests(kadrix_inifile
+kadrix_win32_tests(kadrix_core
   ini_file_test
 )
 
 # What the settings dialog, its cache size field and the folder picker do, with no toolkit.
-kadrix_win32_tests(kadrix_settings_behaviour
+kadrix_win32_tests(kadrix_core
   spin_rules_test
   settings_behaviour_test
 )
 
 # The command-line arguments as start-up takes them, and what the main window does, with no
 # toolkit.
-kadrix_win32_tests(kadrix_start
+kadrix_win32_tests(kadrix_core
   start_arguments_test
 )
-kadrix_win32_tests(kadrix_main_behaviour
+kadrix_win32_tests(kadrix_core
   main_behaviour_test
 )
 

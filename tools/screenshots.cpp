@@ -3,9 +3,9 @@
 // few movie folders, so nothing of the real user's shows or changes. Offscreen a picture is
 // the window's own painting; on a display it is what the screen shows, with the window
 // manager's frame, at whatever scale QT_SCALE_FACTOR asks for.
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
+#include "qt/Unit1.h"
+#include "qt/Unit2.h"
+#include "qt/Unit3.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ShellTree.h"
+#include "win32/ShellTree.h"
 
 #include <shlwapi.h>
 #include <windowsx.h>

@@ -1,6 +1,6 @@
-#include "SpinEdit.h"
+#include "win32/SpinEdit.h"
 
-#include "Win32Controls.h"
+#include "win32/Win32Controls.h"
 
 #include <commctrl.h>
 #include <windowsx.h>

@@ -3,8 +3,8 @@
 // The cache size field of the Windows build: an edit box with up and down arrows at its right,
 // inside one control. It reads, steps and settles its number by SpinRules.h; the up-down control
 // only draws the arrows, so it sets no number into the box of its own.
-#include "Controls.h"
-#include "SpinRules.h"
+#include "core/Controls.h"
+#include "core/SpinRules.h"
 
 #include <windows.h>
 

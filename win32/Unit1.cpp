@@ -1,5 +1,5 @@
-#include "Unit1.h"
-#include "Win32Modal.h"
+#include "win32/Unit1.h"
+#include "win32/Win32Modal.h"
 
 #include <shellapi.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // The main window of the Windows build: native controls over the plain behaviour of
-// ui/MainWindow.h. Every control is a direct child of the window, at its place in the client
+// core/MainWindow.h. Every control is a direct child of the window, at its place in the client
 // area; the group boxes and panels are drawn under the controls they hold.
-#include "MainWindow.h"
-#include "Win32Controls.h"
+#include "core/MainWindow.h"
+#include "win32/Win32Controls.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Unit2.h"
+#include "win32/Unit2.h"
 
 #include <commctrl.h>
 

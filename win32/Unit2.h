@@ -1,11 +1,11 @@
 #pragma once
 
 // The settings dialog of the Windows build: native controls at their places in the client area
-// over the plain behaviour of settings/SettingsDialog.h.
-#include "SettingsDialog.h"
-#include "SpinEdit.h"
-#include "Win32Controls.h"
-#include "Win32Modal.h"
+// over the plain behaviour of core/SettingsDialog.h.
+#include "core/SettingsDialog.h"
+#include "win32/SpinEdit.h"
+#include "win32/Win32Controls.h"
+#include "win32/Win32Modal.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "Unit3.h"
+#include "win32/Unit3.h"
 
-#include "SettingsDialog.h"
+#include "core/SettingsDialog.h"
 
 #include <commctrl.h>
 

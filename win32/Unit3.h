@@ -3,9 +3,9 @@
 // The movie folder picker of the Windows build: a tree of the shell's folders over OK and
 // Cancel. OK hands the chosen folder to the settings dialog's movie-folder field, and nothing
 // else; the settings dialog shows it through IModalDialog.
-#include "Controls.h"
-#include "ShellTree.h"
-#include "Win32Modal.h"
+#include "core/Controls.h"
+#include "win32/ShellTree.h"
+#include "win32/Win32Modal.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Win32Controls.h"
+#include "win32/Win32Controls.h"
 
 std::string WindowText(HWND window)
 {

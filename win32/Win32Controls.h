@@ -2,8 +2,8 @@
 
 // The main window's controls as the plain behaviour sees them, over their window handles.
 // Texts are the ANSI code page's bytes, handed through as they are.
-#include "Controls.h"
-#include "MainWindow.h"
+#include "core/Controls.h"
+#include "core/MainWindow.h"
 
 #include <windows.h>
 

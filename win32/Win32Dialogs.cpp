@@ -1,7 +1,7 @@
-#include "Win32Dialogs.h"
+#include "win32/Win32Dialogs.h"
 
-#include "Os.h"
-#include "PlayerArgs.h"
+#include "core/PlayerArgs.h"
+#include "os/Os.h"
 
 #include <commdlg.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Message boxes and file-open dialogs of the Windows build.
-#include "MessageBoxes.h"
-#include "OpenDialog.h"
+#include "core/MessageBoxes.h"
+#include "core/OpenDialog.h"
 
 #include <windows.h>
 

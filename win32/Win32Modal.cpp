@@ -1,4 +1,4 @@
-#include "Win32Modal.h"
+#include "win32/Win32Modal.h"
 
 #include <initializer_list>
 

@@ -1,12 +1,12 @@
 // kadrix.exe: start-up, then the main window, the settings dialog, the folder picker and the
 // message loop.
-#include "Launcher.h"
-#include "Os.h"
-#include "Startup.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Win32Dialogs.h"
+#include "core/Launcher.h"
+#include "core/Startup.h"
+#include "os/Os.h"
+#include "win32/Unit1.h"
+#include "win32/Unit2.h"
+#include "win32/Unit3.h"
+#include "win32/Win32Dialogs.h"
 
 #include <windows.h>
 

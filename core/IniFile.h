@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/AppState.h"
+#include "core/MessageBoxes.h"
+#include "core/PlayerArgs.h"
+
+#include <string>
+
+// Where kadrix.ini lives for a program in programDir. On Windows always beside the program; on
+// POSIX beside it when one is already there (portable use), otherwise in the user's config
+// folder.
+struct TIniLocation {
+    std::string Path;
+    bool Portable = false;
+};
+TIniLocation IniFileLocation(const std::string& programDir, TPathStyle style = kNativePathStyle);
+
+// Reads the settings at start-up; fills the persisted fields of state, IniPath, IniUsable and
+// recent.
+void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& boxes);
+
+// Writes them back at exit to the file that was read, only when IniUsable; the recent part only
+// when SaveRecent is 1.
+void SaveIniFile(const TAppState& state, const TRecentParameters& recent);
+
+// The movie folder used when the file gives none: the program's own folder in portable use,
+// else the user's videos folder, else home.
+std::string DefaultMovieDir(const std::string& programDir, bool portable);

@@ -1,0 +1,191 @@
+#include "core/MainWindow.h"
+
+#include "core/Help.h"
+#include "core/IniFile.h"
+#include "core/MoviePlay.h"
+#include "core/PlayerArgs.h"
+
+namespace {
+
+// Help is never silent: where no manual can be shown, the user learns where to read it.
+#ifdef _WIN32
+// A Windows player brings its manual along, beside itself.
+const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
+                         "The mplayer manual cannot be shown: there is no man_page.html "
+                         "in the folder of mplayer.exe.",
+                         TMessageIcon::None};
+#else
+const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
+                         "The mplayer manual cannot be shown on this desktop. "
+                         "Read it in a terminal with: man mplayer",
+                         TMessageIcon::None};
+#endif
+
+} // namespace
+
+TMainWindow::TMainWindow(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+                         IMessageBoxes& messageBoxes, const TMainControls& controls, TWindowOwner owner)
+    : State(state)
+    , Launcher(launcher)
+    , FileDialogs(fileDialogs)
+    , MessageBoxes(messageBoxes)
+    , Controls(controls)
+    , Owner(owner)
+{
+    Controls.OpenDialog1.Filter =
+        "supported files|*.avi;*.mpg;*.mpeg;*.mov;*.m2v;*.wmv;*.asf;*.rm;*.mkv;*.vob;*.avs|all files (*.*)|*.*";
+    Controls.OpenDialog2.Filter = "subtitles (*.sub;*.txt;*.srt)|*.sub;*.txt;*.srt|all files (*.*)|*.*";
+}
+
+void TMainWindow::SetSettingsDialog(IModalDialog* dialog)
+{
+    SettingsDialog = dialog;
+}
+
+void TMainWindow::FormCreate(const TEarlyStart& early)
+{
+    // The state is reset and the settings are read by now; their messages show before the window.
+    for (const TMessage& message : early.Messages)
+        MessageBoxes.Show(message);
+
+    Controls.OpenDialog1.InitialDir = State.MovieDir;
+    Controls.OpenDialog2.InitialDir = State.MovieDir;
+
+    const std::vector<std::string>& given = early.Given;
+    if (!given.empty()) {
+        Controls.Edit1.SetText(given[0]);
+        if (given.size() >= 2)
+            Controls.Edit2.SetText(given[1]);
+        if (early.Played)
+            Controls.Edit3.ShowCommandLine(State.CommandLine);
+        else
+            Button3Click();
+    } else if (State.SaveRecent == 1) {
+        const TRecentParameters& recent = early.Recent;
+        Controls.Edit1.SetText(recent.Video);
+        Controls.Edit2.SetText(recent.Subtitle);
+        Controls.Edit4.SetText(recent.Extra);
+        Controls.Edit5.SetText(recent.Url);
+        Controls.CheckBox1.SetChecked(recent.Fullscreen == 1);
+        Controls.CheckBox2.SetChecked(recent.OnTop == 1);
+        Controls.CheckBox3.SetChecked(recent.Deinterlace == 1);
+    }
+}
+
+void TMainWindow::FormDestroy()
+{
+    TRecentParameters recent;
+    recent.Video = Controls.Edit1.Text();
+    recent.Subtitle = Controls.Edit2.Text();
+    recent.Extra = Controls.Edit4.Text();
+    recent.Url = Controls.Edit5.Text();
+    recent.Fullscreen = Controls.CheckBox1.Checked() ? 1 : 0;
+    recent.OnTop = Controls.CheckBox2.Checked() ? 1 : 0;
+    recent.Deinterlace = Controls.CheckBox3.Checked() ? 1 : 0;
+    SaveIniFile(State, recent);
+}
+
+void TMainWindow::Button1Click()
+{
+    if (!FileDialogs.Execute(Controls.OpenDialog1, Owner))
+        return;
+    Controls.Edit1.SetText(Controls.OpenDialog1.FileName);
+    Controls.OpenDialog2.InitialDir = Controls.OpenDialog1.FileName;
+}
+
+void TMainWindow::Button2Click()
+{
+    if (FileDialogs.Execute(Controls.OpenDialog2, Owner))
+        Controls.Edit2.SetText(Controls.OpenDialog2.FileName);
+}
+
+void TMainWindow::Button3Click()
+{
+    TMovieFields fields;
+    fields.Video = Controls.Edit1.Text();
+    fields.Subtitle = Controls.Edit2.Text();
+    fields.Extra = Controls.Edit4.Text();
+    fields.Fullscreen = Controls.CheckBox1.Checked();
+    fields.OnTop = Controls.CheckBox2.Checked();
+    fields.Deinterlace = Controls.CheckBox3.Checked();
+    if (PlayMovie(State, fields, Launcher))
+        Controls.Edit3.ShowCommandLine(State.CommandLine);
+}
+
+void TMainWindow::Button4Click()
+{
+    if (SettingsDialog)
+        SettingsDialog->ShowModal();
+}
+
+void TMainWindow::Button5Click()
+{
+    const THelp help = ChooseHelp(State.PlayerPath, Launcher);
+    switch (help.Kind) {
+    case THelp::Document:
+        Launcher.OpenDocument(help.Target);
+        break;
+    case THelp::Link:
+        Launcher.OpenLink(help.Target);
+        break;
+    case THelp::Nothing:
+        MessageBoxes.Show(kNoManual);
+        break;
+    }
+}
+
+void TMainWindow::Button6Click()
+{
+    State.CommandLine.clear();
+    const std::string url = Controls.Edit5.Text();
+    if (url.empty())
+        return;
+    State.CommandLine = BuildUrlArgs(url, State.CacheSize);
+    // Like movie Play, nothing is started without a player; the string still shows.
+    if (!State.PlayerPath.empty())
+        Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize));
+    Controls.Edit3.ShowCommandLine(State.CommandLine);
+}
+
+void TMainWindow::EditKeyDown(TMainEdit edit, TKey key)
+{
+    if (key != TKey::Enter)
+        return;
+    if (edit == TMainEdit::Edit5)
+        Button6Click();
+    else
+        Button3Click();
+}
+
+void TMainWindow::HandleDroppedFiles(const std::vector<std::string>& files)
+{
+    const std::size_t count = files.size();
+    // More than two files cannot be a video and its subtitle, so nothing is guessed.
+    if (count > 2)
+        return;
+    for (const std::string& file : files) {
+        if (IsSubtitleFile(file)) {
+            Controls.Edit2.SetText(file);
+            State.SubtitleDropped = true;
+            // A lone subtitle waits for the video dropped after it.
+            if (count == 1)
+                return;
+        } else {
+            Controls.Edit1.SetText(file);
+            // A lone video must not play with a subtitle left from an earlier film.
+            if (count == 1 && !State.SubtitleDropped)
+                Controls.Edit2.SetText("");
+        }
+    }
+    Button3Click();
+}
+
+bool IsDrop(const std::vector<std::string>& files)
+{
+    return !files.empty() && files.size() <= 2;
+}
+
+bool IsSubtitleFile(const std::string& path)
+{
+    return path.ends_with(".srt") || path.ends_with(".sub") || path.ends_with(".txt");
+}

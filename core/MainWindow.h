@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/AppState.h"
+#include "core/Controls.h"
+#include "core/Launcher.h"
+#include "core/MessageBoxes.h"
+#include "core/OpenDialog.h"
+#include "core/Startup.h"
+
+#include <string>
+#include <vector>
+
+// The field under the settings button: shows the player's whole command line.
+class ICommandLineBox {
+public:
+    virtual ~ICommandLineBox() = default;
+    virtual void ShowCommandLine(const std::string& text) = 0;
+};
+
+// The main window's controls, and its two file dialogs' records, which live with the window.
+struct TMainControls {
+    IEditBox& Edit1;
+    IEditBox& Edit2;
+    IEditBox& Edit4;
+    IEditBox& Edit5;
+    ICheckBox& CheckBox1;
+    ICheckBox& CheckBox2;
+    ICheckBox& CheckBox3;
+    ICommandLineBox& Edit3;
+    TOpenDialog& OpenDialog1;
+    TOpenDialog& OpenDialog2;
+};
+
+// The edit boxes whose keys the window watches.
+enum class TMainEdit { Edit1, Edit2, Edit4, Edit5 };
+enum class TKey { Enter, Other };
+
+// What the main window does: gathers a playback request, starts the player and shows what it
+// was given. A front end draws it and calls these from its events.
+class TMainWindow {
+public:
+    // owner is the window the file dialogs are shown over.
+    TMainWindow(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+                IMessageBoxes& messageBoxes, const TMainControls& controls, TWindowOwner owner);
+
+    // The settings dialog the Settings button shows; none until one is set.
+    void SetSettingsDialog(IModalDialog* dialog);
+
+    // Goes on from what start-up did before the window existed: shows its messages, then fills
+    // the fields from the command line (playing, unless that happened already) or restores them.
+    void FormCreate(const TEarlyStart& early);
+    // Saves the settings with the fields as they stand.
+    void FormDestroy();
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    // Enter plays: the URL in its own box, the movie in the others.
+    void EditKeyDown(TMainEdit edit, TKey key);
+    // Files dropped onto the window, in the order the drag lists them.
+    void HandleDroppedFiles(const std::vector<std::string>& files);
+
+private:
+    TAppState& State;
+    ILauncher& Launcher;
+    IFileDialogs& FileDialogs;
+    IMessageBoxes& MessageBoxes;
+    TMainControls Controls;
+    TWindowOwner Owner;
+    IModalDialog* SettingsDialog = nullptr;
+};
+
+// More than two files cannot be a video and its subtitle, so such a drag is refused as it comes
+// in, and the front end shows that it will not be taken.
+bool IsDrop(const std::vector<std::string>& files);
+
+// Only these exact extensions, in lower case, are subtitles; "a.SRT" is taken for a video. The
+// extension runs from the last dot after the last separator to the end, so it is one of these
+// exactly when the name ends in it, whatever counts as a separator: one after the dot would be
+// part of the extension. So the rule is the same on Windows and POSIX.
+bool IsSubtitleFile(const std::string& path);

@@ -1,0 +1,393 @@
+#include "os/FontCache.h"
+#include "os/Os.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+std::string Unquoted(const std::string& target)
+{
+    if (target.size() >= 2 && target.front() == '"' && target.back() == '"')
+        return target.substr(1, target.size() - 2);
+    return target;
+}
+
+bool IsExecutableFile(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// A bare name is looked up on PATH, as a shell would; anything with a slash is a path.
+std::string ResolveProgram(const std::string& name)
+{
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        // A relative entry would name another file once a dialog moves the working folder.
+        const std::string folder(rest.substr(0, colon));
+        if (folder.starts_with('/'))
+            if (const std::string candidate = folder + "/" + name; IsExecutableFile(candidate))
+                return candidate;
+        if (colon == std::string_view::npos)
+            return {};
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+// Starts a program in a session of its own, with default signal handling, and returns as soon
+// as it runs. A thread of its own waits for it, so no ended player is left as a zombie however
+// long kadrix keeps running.
+void Spawn(const std::string& program, const std::vector<std::string>& arguments, bool searchPath)
+{
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t mask;
+    sigemptyset(&mask);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    sigfillset(&mask);
+    posix_spawnattr_setsigdefault(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int failed = searchPath
+        ? posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ)
+        : posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed)
+        return;
+    try {
+        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread to spare the player still runs; it is only reaped at our exit.
+    }
+}
+
+} // namespace
+
+void StartProgram(const std::string& program, const std::string&, const std::vector<std::string>& arguments)
+{
+    if (program.empty() || program.find('\0') != std::string::npos)
+        return;
+    // Whether it runs is for the system to say: on FAT and NTFS every file has the execute bit,
+    // and a player without it is refused by exec itself, silently.
+    if (const std::string resolved = ResolveProgram(program); !resolved.empty())
+        Spawn(resolved, arguments, false);
+}
+
+void OpenDocument(const std::string& document)
+{
+    const std::string path = Unquoted(document);
+    if (PathExists(path))
+        Spawn("xdg-open", {path}, true);
+}
+
+void OpenLink(const std::string& link)
+{
+    if (!link.empty() && link.find('\0') == std::string::npos)
+        Spawn("xdg-open", {link}, true);
+}
+
+// xdg-open picks the program for a link the same way, so what xdg-mime names is what would run.
+bool HasLinkHandler(const std::string& link)
+{
+    const std::string::size_type colon = link.find(':');
+    if (colon == 0 || colon == std::string::npos || link.find('\0') != std::string::npos)
+        return false;
+    const std::string type = "x-scheme-handler/" + link.substr(0, colon);
+    const char* argv[] = {"xdg-mime", "query", "default", type.c_str(), nullptr};
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, "xdg-mime", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string answer;
+    if (!failed) {
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                break;
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    if (failed || waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0
+        && answer.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+std::string GetSystemDir(TSystemDirKind kind)
+{
+    switch (kind) {
+    case sdTemp: {
+        const char* env = std::getenv("TMPDIR");
+        std::string dir = env && *env ? env : "/tmp";
+        if (dir.back() != '/')
+            dir += '/';
+        return dir;
+    }
+    case sdCurrent: {
+        std::error_code error;
+        return std::filesystem::current_path(error).string();
+    }
+    case sdWindows:
+    case sdSystem:
+        break;
+    }
+    return {};
+}
+
+std::string SubtitleFontFile()
+{
+    static const std::string file = [] {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return CachedFontFile(FontCachePath(), "Arial",
+            [](const std::string& family) { return LiveFontMatch(family); }, now);
+    }();
+    return file;
+}
+
+std::string DefaultPlayerPath(const std::string& programDir)
+{
+    std::string beside = programDir;
+    if (beside.empty() || beside.back() != '/')
+        beside += '/';
+    beside += "mplayer";
+    if (FileExists(beside))
+        return beside;
+    return ResolveProgram("mplayer");
+}
+
+// The bytes go to stat() as they are: no name a NUL cuts short, and no conversion of a
+// value that may be megabytes long from a hand-edited kadrix.ini.
+static bool StatMode(const std::string& path, mode_t type)
+{
+    struct stat st {};
+    return !path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0
+        && (st.st_mode & S_IFMT) == type;
+}
+
+bool FileExists(const std::string& path)
+{
+    return StatMode(path, S_IFREG);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    return StatMode(path, S_IFDIR);
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0;
+}
+
+bool NameExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && path.find('\0') == std::string::npos && lstat(path.c_str(), &st) == 0;
+}
+
+std::string ExecutablePath()
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+namespace {
+
+// Keeps writing what a full disk or a size limit took only in part, until all is written or
+// the system says no.
+bool WriteAll(int fd, const std::string& bytes, off_t at)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file's bytes become exactly these: written from the start, then cut to their length.
+bool WriteWhole(int fd, const std::string& bytes)
+{
+    return WriteAll(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+}
+
+std::optional<std::string> ReadAll(int fd)
+{
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+enum class TReplaced { Done, NoTemporaryFile };
+
+TReplaced ReplaceWhole(const std::string& path, const std::string& contents)
+{
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return TReplaced::NoTemporaryFile;
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    const bool whole = WriteAll(fd, contents, 0) && fsync(fd) == 0;
+    if (close(fd) != 0 || !whole || rename(temporary.c_str(), path.c_str()) != 0)
+        unlink(temporary.c_str());
+    return TReplaced::Done;
+}
+
+// For a writable file in a folder we may not write (a read-only share used portably).
+void RewriteInPlace(const std::string& path, const std::string& contents)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const std::optional<std::string> old = ReadAll(fd);
+    if (old) {
+        if (!WriteWhole(fd, contents))
+            WriteWhole(fd, *old);
+        fsync(fd);
+    }
+    close(fd);
+}
+
+} // namespace
+
+TFileRead ReadWholeFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno == ENOENT ? TFileRead::Missing : TFileRead::Unreadable, {}};
+    TFileRead result{TFileRead::NotAFile, {}};
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        result.Outcome = TFileRead::Unreadable;
+    } else if (S_ISREG(st.st_mode)) {
+        std::optional<std::string> bytes = ReadAll(fd);
+        result.Outcome = bytes ? TFileRead::Read : TFileRead::Unreadable;
+        if (bytes)
+            result.Bytes = std::move(*bytes);
+    }
+    close(fd);
+    return result;
+}
+
+bool CreateEmptyFile(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+void SaveWholeFile(const std::string& given, const std::string& contents)
+{
+    std::string path = given;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    // Its folder would let us replace it, but a read-only file says to keep it.
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+        return;
+    if (ReplaceWhole(path, contents) == TReplaced::NoTemporaryFile)
+        RewriteInPlace(path, contents);
+}
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "/";
+}
+
+// XDG_CONFIG_HOME only counts as an absolute path; otherwise ~/.config.
+std::string ConfigFolder()
+{
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+        return config;
+    return HomeFolder() + "/.config";
+}
+
+// As user-dirs.dirs names it, else ~/Videos.
+std::string VideosFolder()
+{
+    const std::string home = HomeFolder();
+    std::ifstream dirs(ConfigFolder() + "/user-dirs.dirs", std::ios::binary);
+    std::string line, videos = home + "/Videos";
+    const std::string_view key = "XDG_VIDEOS_DIR=\"";
+    while (std::getline(dirs, line)) {
+        if (!line.starts_with(key) || line.size() < key.size() + 1 || line.back() != '"')
+            continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.starts_with("$HOME"))
+            value = home + value.substr(5);
+        if (value.starts_with('/'))
+            videos = value;
+    }
+    return videos;
+}

@@ -1,0 +1,302 @@
+// The OS layer on Win32, through the ANSI calls: every name is the bytes of the ANSI code page,
+// as kadrix.ini and the fields hold them.
+#include "os/Os.h"
+
+#include "core/PlayerArgs.h"
+
+#include <optional>
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace {
+
+// No owner window, and the process's own working folder for the program, as the player has
+// always been started on Windows. A failure is silent, as it always was.
+void ShellOpen(const std::string& target, const std::string& parameters)
+{
+    ShellExecuteA(nullptr, "open", target.c_str(), parameters.c_str(), "", SW_SHOWNORMAL);
+}
+
+DWORD Attributes(const std::string& path)
+{
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesA(path.c_str());
+}
+
+// The folder part with its separator kept, so that a drive root stays C:\ and never becomes C:,
+// which names the current folder on drive C.
+std::string FolderWithSeparator(const std::string& path)
+{
+    const std::size_t last = path.find_last_of("\\/:");
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+void CreateFolders(const std::string& folder)
+{
+    for (std::size_t at = folder.find_first_of("\\/"); at != std::string::npos;
+         at = folder.find_first_of("\\/", at + 1)) {
+        const std::string part = folder.substr(0, at);
+        // A drive, the start of a share name, or an existing folder: nothing to make.
+        if (!part.empty() && part.back() != ':' && part.back() != '\\' && part.back() != '/')
+            CreateDirectoryA(part.c_str(), nullptr);
+    }
+    CreateDirectoryA(folder.c_str(), nullptr);
+}
+
+// A full disk takes a write only in part; every count is compared.
+bool WriteAll(TSaveDisk& disk, HANDLE file, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t left = bytes.size() - done;
+        const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!disk.Write(file, bytes.data() + done, chunk, written) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+bool WriteFromStart(TSaveDisk& disk, HANDLE file, const std::string& bytes)
+{
+    return SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER
+        && WriteAll(disk, file, bytes) && SetEndOfFile(file);
+}
+
+std::optional<std::string> ReadAll(HANDLE file)
+{
+    std::string bytes;
+    char buffer[65536];
+    while (true) {
+        DWORD read = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &read, nullptr))
+            return std::nullopt;
+        if (read == 0)
+            return bytes;
+        bytes.append(buffer, read);
+    }
+}
+
+// For a writable file in a folder where we may not make one.
+void RewriteInPlace(TSaveDisk& disk, const std::string& path, const std::string& contents)
+{
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    if (const std::optional<std::string> old = ReadAll(file)) {
+        if (!WriteFromStart(disk, file, contents))
+            WriteFromStart(disk, file, *old);
+        FlushFileBuffers(file);
+    }
+    CloseHandle(file);
+}
+
+std::string ShellFolder(int folder)
+{
+    char buffer[MAX_PATH + 1] = {};
+    if (SHGetFolderPathA(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, buffer) != S_OK)
+        return {};
+    return buffer;
+}
+
+} // namespace
+
+void StartProgram(const std::string& program, const std::string& parameters, const std::vector<std::string>&)
+{
+    if (!program.empty())
+        ShellOpen(program, parameters);
+}
+
+void OpenDocument(const std::string& document)
+{
+    if (!document.empty())
+        ShellOpen(document, "");
+}
+
+void OpenLink(const std::string& link)
+{
+    if (!link.empty())
+        ShellOpen(link, "");
+}
+
+// A scheme the shell opens is a key of its name that says "URL Protocol".
+bool HasLinkHandler(const std::string& link)
+{
+    const std::string::size_type colon = link.find(':');
+    if (colon == 0 || colon == std::string::npos || link.find('\0') != std::string::npos)
+        return false;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, link.substr(0, colon).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    const bool protocol = RegQueryValueExA(key, "URL Protocol", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return protocol;
+}
+
+std::string GetSystemDir(TSystemDirKind kind)
+{
+    char buffer[MAX_PATH + 1] = {};
+    DWORD length = 0;
+    switch (kind) {
+    case sdWindows:
+        length = GetWindowsDirectoryA(buffer, sizeof buffer);
+        break;
+    case sdTemp:
+        length = GetTempPathA(sizeof buffer, buffer);
+        break;
+    case sdSystem:
+        length = GetSystemDirectoryA(buffer, sizeof buffer);
+        break;
+    case sdCurrent:
+        length = GetCurrentDirectoryA(sizeof buffer, buffer);
+        break;
+    }
+    // A folder too long for the buffer gives its needed size and no text.
+    if (length == 0 || length >= sizeof buffer)
+        return {};
+    return buffer;
+}
+
+std::string SubtitleFontFile()
+{
+    static const std::string file = WindowsFontFile(GetSystemDir(sdWindows));
+    return file;
+}
+
+std::string DefaultPlayerPath(const std::string& programDir)
+{
+    const std::string beside = WindowsPlayerBeside(programDir);
+    return FileExists(beside) ? beside : std::string();
+}
+
+std::string ExecutablePath()
+{
+    char buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+    return length < sizeof buffer ? std::string(buffer, length) : std::string();
+}
+
+bool FileExists(const std::string& path)
+{
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PathExists(const std::string& path)
+{
+    return Attributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool NameExists(const std::string& path)
+{
+    return PathExists(path);
+}
+
+TFileRead ReadWholeFile(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return {missing ? TFileRead::Missing : TFileRead::Unreadable, {}};
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return {TFileRead::NotAFile, {}};
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {TFileRead::Unreadable, {}};
+    std::optional<std::string> bytes = ReadAll(file);
+    CloseHandle(file);
+    if (!bytes)
+        return {TFileRead::Unreadable, {}};
+    return {TFileRead::Read, std::move(*bytes)};
+}
+
+bool CreateEmptyFile(const std::string& path)
+{
+    if (const std::string folder = FolderWithSeparator(path); !folder.empty())
+        CreateFolders(folder);
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+std::string TSaveDisk::MakeTemporary(const std::string& folder)
+{
+    char name[MAX_PATH + 1] = {};
+    if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "kdx", 0, name) == 0)
+        return {};
+    return name;
+}
+
+bool TSaveDisk::Write(void* file, const char* bytes, unsigned long count, unsigned long& written)
+{
+    return WriteFile(file, bytes, count, &written, nullptr);
+}
+
+void SaveWholeFile(const std::string& path, const std::string& contents)
+{
+    TSaveDisk disk;
+    SaveWholeFile(path, contents, disk);
+}
+
+void SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk)
+{
+    // A folder in its place is never replaced, and a read-only file says to keep it.
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return;
+    const std::string temporaryName = disk.MakeTemporary(FolderWithSeparator(path));
+    if (temporaryName.empty()) {
+        RewriteInPlace(disk, path, contents);
+        return;
+    }
+    const char* temporary = temporaryName.c_str();
+    const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
+    bool whole = false;
+    if (file != INVALID_HANDLE_VALUE) {
+        whole = WriteAll(disk, file, contents) && FlushFileBuffers(file);
+        CloseHandle(file);
+    }
+    // ReplaceFileA keeps what the old file had: its attributes, its owner and who may read it.
+    // wine's keeps the new file's attributes, so a hidden kadrix.ini would come out shown: the
+    // new file gets the old one's first.
+    if (whole && exists)
+        SetFileAttributesA(temporary, attributes);
+    const bool replaced = whole
+        && (exists ? ReplaceFileA(path.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                   : MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    if (!replaced)
+        DeleteFileA(temporary);
+}
+
+std::string HomeFolder()
+{
+    return ShellFolder(CSIDL_PROFILE);
+}
+
+std::string ConfigFolder()
+{
+    return ShellFolder(CSIDL_APPDATA);
+}
+
+std::string VideosFolder()
+{
+    return ShellFolder(CSIDL_MYVIDEO);
+}

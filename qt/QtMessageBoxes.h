@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/MessageBoxes.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Message boxes that own theirs to the main window. The settings warnings come while that window
+// is still being built, so it introduces itself before it reads the settings.
+class IWindowMessageBoxes : public IMessageBoxes {
+public:
+    virtual void SetMainWindow(QWidget* window) = 0;
+};
+
+// Shows each message as a modal QMessageBox with an OK button.
+class TQtMessageBoxes final : public IWindowMessageBoxes {
+public:
+    void SetMainWindow(QWidget* window) override;
+    void Show(const TMessage& message) override;
+
+private:
+    QPointer<QWidget> MainWindow;
+};

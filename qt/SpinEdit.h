@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/Controls.h"
+#include "core/SpinRules.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+class QString;
+class QToolButton;
+
+// A numeric edit with up and down arrows. Unlike a QSpinBox it reads its text unclamped, so a
+// value typed and confirmed with Enter is taken as it stands.
+class TSpinEdit final : public QWidget, public ISpinEdit {
+    Q_OBJECT
+
+public:
+    TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t increment,
+              QWidget* parent = nullptr);
+
+    // The text as an integer, not clamped; text that is no integer reads as the minimum.
+    std::int32_t Value() const override;
+    // Clamped to the range and shown in plain decimal.
+    void SetValue(std::int32_t value) override;
+
+    QString Text() const;
+    QLineEdit* Edit() const { return LineEdit; }
+    QToolButton* UpButton() const { return Up; }
+    QToolButton* DownButton() const { return Down; }
+
+    const std::int32_t MinValue;
+    const std::int32_t MaxValue;
+    const std::int32_t Increment;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Step(std::int64_t delta);
+    TSpinRange Range() const { return {MinValue, MaxValue}; }
+
+    QLineEdit* LineEdit;
+    QToolButton* Up;
+    QToolButton* Down;
+};
+
+// The field's text read the way kadrix.ini's numbers are read; anything else is no integer.
+std::optional<std::int32_t> SpinEditInteger(const QString& text);

@@ -1,0 +1,325 @@
+#include "qt/Unit1.h"
+
+#include "core/MainWindow.h"
+#include "qt/Bytes.h"
+#include "qt/Caption.h"
+#include "qt/QtControls.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+#include <limits>
+
+namespace {
+
+// The video comes last in the player's arguments, so the end of the string is what shows;
+// the tooltip holds all of it. Qt shows a tooltip that looks like markup as markup, and a file
+// name may look so: such a string is handed over escaped.
+void ShowCommandLine(QLineEdit* edit, const std::string& text)
+{
+    const QString whole = FromBytes(text);
+    edit->setText(whole);
+    edit->setToolTip(Qt::mightBeRichText(whole)
+                         ? QStringLiteral("<p style='white-space:pre-wrap'>") + whole.toHtmlEscaped() + QStringLiteral("</p>")
+                         : whole);
+    edit->end(false);
+}
+
+class TQtCommandLineBox final : public ICommandLineBox {
+public:
+    explicit TQtCommandLineBox(QLineEdit* edit) : Edit(edit) {}
+    void ShowCommandLine(const std::string& text) override { ::ShowCommandLine(Edit, text); }
+
+private:
+    QLineEdit* Edit;
+};
+
+template <typename W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const char* caption)
+{
+    auto* label = new QLabel(QString::fromLatin1(caption), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
+    // A long value from kadrix.ini must come back whole, and be saved whole.
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    // Dropped files belong to the window, wherever they land.
+    edit->setAcceptDrops(false);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, const char* caption)
+{
+    auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, left, top, 81, 25);
+    // Enter on a focused button clicks it, although this window has no default button.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, int left, int top, int width, const char* caption)
+{
+    return Place(new QCheckBox(QString::fromLatin1(caption), parent), name, left, top, width, 17);
+}
+
+// A raised inner and a lowered outer bevel: an etched frame.
+QFrame* MakePanel(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* panel = Place(new QFrame(parent), name, left, top, width, height);
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setMidLineWidth(0);
+    return panel;
+}
+
+bool IsEnter(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// A file URL's escapes are the name's own bytes: a file manager sends caf%E9.avi for a Latin-1
+// name, which must not be read as UTF-8.
+std::string LocalPath(const QUrl& url)
+{
+    std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    if (const QString host = url.host(); !host.isEmpty())
+        path = "//" + ToBytes(host) + path;
+    return path;
+}
+
+// Only a drag made of local files is a drop for this window.
+std::vector<std::string> LocalFiles(const QMimeData* mime)
+{
+    std::vector<std::string> files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files.push_back(LocalPath(url));
+    }
+    return files;
+}
+
+} // namespace
+
+// The controls as the window's behaviour sees them, made once the widgets are. The start of a
+// long value is what tells the user what it is, so it is what the edit boxes show.
+struct Tmain::TBehaviour {
+    TBehaviour(Tmain& window, TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+               IMessageBoxes& messageBoxes)
+        : Edit1(window.Edit1, TQtEditBox::ShowStart)
+        , Edit2(window.Edit2, TQtEditBox::ShowStart)
+        , Edit4(window.Edit4, TQtEditBox::ShowStart)
+        , Edit5(window.Edit5, TQtEditBox::ShowStart)
+        , CheckBox1(window.CheckBox1)
+        , CheckBox2(window.CheckBox2)
+        , CheckBox3(window.CheckBox3)
+        , Edit3(window.Edit3)
+        , Window(state, launcher, fileDialogs, messageBoxes,
+                 {Edit1, Edit2, Edit4, Edit5, CheckBox1, CheckBox2, CheckBox3, Edit3, window.OpenDialog1,
+                  window.OpenDialog2},
+                 &window)
+    {
+    }
+
+    TQtEditBox Edit1;
+    TQtEditBox Edit2;
+    TQtEditBox Edit4;
+    TQtEditBox Edit5;
+    TQtCheckBox CheckBox1;
+    TQtCheckBox CheckBox2;
+    TQtCheckBox CheckBox3;
+    TQtCommandLineBox Edit3;
+    TQtModalDialog SettingsDialog;
+    TMainWindow Window;
+};
+
+Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+             IWindowMessageBoxes& messageBoxes, const std::string& executablePath,
+             const std::vector<std::string>& arguments, QWidget* parent)
+    : Tmain(state, launcher, fileDialogs, messageBoxes,
+            StartBeforeWindows(state, executablePath, arguments, launcher, false), parent)
+{
+}
+
+Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+             IWindowMessageBoxes& messageBoxes, const TEarlyStart& early, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      MessageBoxes(messageBoxes)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("kadrix"));
+    // Liberation Sans keeps the narrow widths the fixed positions were laid out for.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    setFont(font);
+    setFixedSize(689, 337);
+
+    Panel2 = MakePanel(this, "Panel2", 0, 0, 689, 337);
+
+    GroupBox1 = Place(new QGroupBox(QStringLiteral(" Movie "), Panel2), "GroupBox1", 8, 4, 673, 193);
+    Label1 = MakeLabel(GroupBox1, "Label1", 32, 27, "Video file:");
+    Edit1 = MakeEdit(GroupBox1, "Edit1", 88, 24, 457, 21);
+    Button1 = MakeButton(GroupBox1, "Button1", 568, 24, "Load");
+    Label2 = MakeLabel(GroupBox1, "Label2", 24, 63, "Subtitle file:");
+    Edit2 = MakeEdit(GroupBox1, "Edit2", 88, 60, 457, 21);
+    Button2 = MakeButton(GroupBox1, "Button2", 568, 60, "Load");
+    Label3 = MakeLabel(GroupBox1, "Label3", 24, 112, "Additional parameters:");
+    Edit4 = MakeEdit(GroupBox1, "Edit4", 136, 108, 409, 21);
+    Button5 = MakeButton(GroupBox1, "Button5", 568, 108, "Help");
+    FitCaption(*Label1, *Edit1);
+    FitCaption(*Label2, *Edit2);
+    FitCaption(*Label3, *Edit4);
+    CheckBox1 = MakeCheckBox(GroupBox1, "CheckBox1", 24, 152, 73, "fullscreen");
+    CheckBox2 = MakeCheckBox(GroupBox1, "CheckBox2", 104, 152, 89, "always on top");
+    CheckBox3 = MakeCheckBox(GroupBox1, "CheckBox3", 203, 152, 97, "deinterlace");
+    Panel1 = MakePanel(GroupBox1, "Panel1", 560, 144, 97, 41);
+    Button3 = MakeButton(Panel1, "Button3", 8, 8, "Play");
+
+    GroupBox2 = Place(new QGroupBox(QStringLiteral(" URL "), Panel2), "GroupBox2", 8, 198, 673, 65);
+    Edit5 = MakeEdit(GroupBox2, "Edit5", 24, 24, 521, 21);
+    Button6 = MakeButton(GroupBox2, "Button6", 568, 24, "Play");
+
+    Edit3 = MakeEdit(Panel2, "Edit3", 32, 288, 521, 21);
+    Edit3->setReadOnly(true);
+    QPalette grey = Edit3->palette();
+    grey.setColor(QPalette::Base, grey.color(QPalette::Button));
+    Edit3->setPalette(grey);
+    Button4 = MakeButton(Panel2, "Button4", 576, 288, "Settings");
+
+    QWidget* order[] = {Edit1, Button1, Edit2, Button2, Edit4, Button5, CheckBox1, CheckBox2,
+                        CheckBox3, Button3, Edit5, Button6, Edit3, Button4};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    Edit1->setFocus();
+
+    connect(Button1, &QPushButton::clicked, this, &Tmain::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &Tmain::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &Tmain::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &Tmain::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &Tmain::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &Tmain::Button6Click);
+    for (QLineEdit* edit : {Edit1, Edit2, Edit4, Edit5})
+        edit->installEventFilter(this);
+
+    Behaviour = std::make_unique<TBehaviour>(*this, state, launcher, fileDialogs, messageBoxes);
+    FormCreate(early);
+}
+
+Tmain::~Tmain()
+{
+    FormDestroy();
+}
+
+void Tmain::FormCreate(const TEarlyStart& early)
+{
+    setAcceptDrops(true);
+    // The messages of start-up are owned to this window.
+    MessageBoxes.SetMainWindow(this);
+    Behaviour->Window.FormCreate(early);
+}
+
+void Tmain::FormDestroy()
+{
+    Behaviour->Window.FormDestroy();
+}
+
+void Tmain::SetSettingsDialog(QDialog* dialog)
+{
+    Behaviour->SettingsDialog.Dialog = dialog;
+    Behaviour->Window.SetSettingsDialog(dialog ? &Behaviour->SettingsDialog : nullptr);
+}
+
+void Tmain::Button1Click()
+{
+    Behaviour->Window.Button1Click();
+}
+
+void Tmain::Button2Click()
+{
+    Behaviour->Window.Button2Click();
+}
+
+void Tmain::Button3Click()
+{
+    Behaviour->Window.Button3Click();
+}
+
+void Tmain::Button4Click()
+{
+    Behaviour->Window.Button4Click();
+}
+
+void Tmain::Button5Click()
+{
+    Behaviour->Window.Button5Click();
+}
+
+void Tmain::Button6Click()
+{
+    Behaviour->Window.Button6Click();
+}
+
+bool Tmain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const TKey key = IsEnter(static_cast<QKeyEvent*>(event)) ? TKey::Enter : TKey::Other;
+        if (watched == Edit1)
+            Behaviour->Window.EditKeyDown(TMainEdit::Edit1, key);
+        else if (watched == Edit2)
+            Behaviour->Window.EditKeyDown(TMainEdit::Edit2, key);
+        else if (watched == Edit4)
+            Behaviour->Window.EditKeyDown(TMainEdit::Edit4, key);
+        else if (watched == Edit5)
+            Behaviour->Window.EditKeyDown(TMainEdit::Edit5, key);
+    }
+    // The edit box still gets the key.
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tmain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (IsDrop(LocalFiles(event->mimeData())))
+        event->acceptProposedAction();
+}
+
+void Tmain::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> files = LocalFiles(event->mimeData());
+    if (!IsDrop(files))
+        return;
+    event->acceptProposedAction();
+    HandleDroppedFiles(files);
+}
+
+void Tmain::HandleDroppedFiles(const std::vector<std::string>& files)
+{
+    Behaviour->Window.HandleDroppedFiles(files);
+}

@@ -1,0 +1,61 @@
+#include "qt/Windows.h"
+
+#include "core/Launcher.h"
+#include "qt/Application.h"
+#include "qt/Dialogs.h"
+#include "qt/FileDialog.h"
+#include "qt/KadrixIcon.h"
+#include "qt/QtMessageBoxes.h"
+
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+QtMessageHandler DefaultHandler = nullptr;
+
+// Where the toolkit still cannot open its display (a Wayland session it has no plugin for), it
+// ends the program with a fatal message; that becomes one line and status 1, not a core dump.
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs("kadrix: no display could be opened (is DISPLAY set?)\n", stderr);
+        _exit(1);
+    }
+    DefaultHandler(type, context, message);
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState& state, const TEarlyStart& start,
+                                                                        char* programName)
+{
+    // Every argument is kadrix's own: "kadrix -reverse a.srt" plays the video "-reverse", so the
+    // toolkit is given the program's name only (its own settings come from the environment).
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {programName, nullptr};
+    DefaultHandler = qInstallMessageHandler(OnToolkitMessage);
+    TApplication app(toolkitArgc, toolkitArgv);
+    qInstallMessageHandler(DefaultHandler);
+    QApplication::setApplicationName(QStringLiteral("kadrix"));
+    QApplication::setApplicationVersion(QStringLiteral(KADRIX_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kadrix"));
+    QApplication::setWindowIcon(KadrixIcon());
+
+    TOsLauncher launcher;
+    TQtFileDialogs fileDialogs;
+    TQtMessageBoxes messageBoxes;
+    Tmain main(state, launcher, fileDialogs, messageBoxes, start);
+
+    // The two dialogs are made hidden once the main window is on its way to the screen, in the
+    // loop's first round, before any click can reach the Settings button; the window does not
+    // wait for them. Declared after main, they are gone before main saves the settings at exit.
+    std::unique_ptr<TDialogs> dialogs;
+    main.show();
+    QTimer::singleShot(0, &main, [&] { dialogs = std::make_unique<TDialogs>(state, fileDialogs, main); });
+    return app.exec();
+}
