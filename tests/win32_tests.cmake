@@ -33,6 +33,7 @@ kadrix_win32_tests(kadrix_core
 
 # What the settings dialog, its cache size field and the folder picker do, with no toolkit.
 kadrix_win32_tests(kadrix_core
+  layout_test
   spin_rules_test
   settings_behaviour_test
 )

@@ -1,0 +1,158 @@
+#include "core/Layout.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+// The windows as described, control by control: both front ends are built from the layout and
+// checked against it, so it is the layout that is checked against the description here.
+struct TRow {
+    const char* name;
+    const char* parent;
+    TPlace place; // a label's size is its caption's
+    const char* caption;
+};
+
+void ExpectRows(const TWindowLayout& layout, std::initializer_list<TRow> rows)
+{
+    EXPECT_EQ(layout.Controls.size(), rows.size());
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TControlLayout& control = layout.Control(row.name);
+        EXPECT_STREQ(control.Parent, row.parent);
+        EXPECT_EQ(control.Place, row.place);
+        EXPECT_STREQ(control.Caption, row.caption);
+    }
+}
+
+TEST(LayoutTest, TheMainWindowIsAsDescribed)
+{
+    EXPECT_STREQ(kMainLayout.Name, "main");
+    EXPECT_STREQ(kMainLayout.Caption, "kadrix");
+    EXPECT_EQ(kMainLayout.ClientWidth, 689);
+    EXPECT_EQ(kMainLayout.ClientHeight, 337);
+    ExpectRows(kMainLayout, {
+        {"Panel2", "", {0, 0, 689, 337}, ""},
+        {"GroupBox1", "Panel2", {8, 4, 673, 193}, " Movie "},
+        {"Label1", "GroupBox1", {32, 27, 0, 0}, "Video file:"},
+        {"Edit1", "GroupBox1", {88, 24, 457, 21}, ""},
+        {"Button1", "GroupBox1", {568, 24, 81, 25}, "Load"},
+        {"Label2", "GroupBox1", {24, 63, 0, 0}, "Subtitle file:"},
+        {"Edit2", "GroupBox1", {88, 60, 457, 21}, ""},
+        {"Button2", "GroupBox1", {568, 60, 81, 25}, "Load"},
+        {"Label3", "GroupBox1", {24, 112, 0, 0}, "Additional parameters:"},
+        {"Edit4", "GroupBox1", {136, 108, 409, 21}, ""},
+        {"Button5", "GroupBox1", {568, 108, 81, 25}, "Help"},
+        {"CheckBox1", "GroupBox1", {24, 152, 73, 17}, "fullscreen"},
+        {"CheckBox2", "GroupBox1", {104, 152, 89, 17}, "always on top"},
+        {"CheckBox3", "GroupBox1", {203, 152, 97, 17}, "deinterlace"},
+        {"Panel1", "GroupBox1", {560, 144, 97, 41}, ""},
+        {"Button3", "Panel1", {8, 8, 81, 25}, "Play"},
+        {"GroupBox2", "Panel2", {8, 198, 673, 65}, " URL "},
+        {"Edit5", "GroupBox2", {24, 24, 521, 21}, ""},
+        {"Button6", "GroupBox2", {568, 24, 81, 25}, "Play"},
+        {"Edit3", "Panel2", {32, 288, 521, 21}, ""},
+        {"Button4", "Panel2", {576, 288, 81, 25}, "Settings"},
+    });
+}
+
+TEST(LayoutTest, TheSettingsDialogIsAsDescribed)
+{
+    EXPECT_STREQ(kSettingsLayout.Name, "settings");
+    EXPECT_STREQ(kSettingsLayout.Caption, "settings");
+    EXPECT_EQ(kSettingsLayout.ClientWidth, 536);
+    EXPECT_EQ(kSettingsLayout.ClientHeight, 231);
+    ExpectRows(kSettingsLayout, {
+        {"Bevel1", "", {8, 8, 521, 177}, ""},
+        {"Label1", "", {24, 28, 0, 0}, "mplayer location:"},
+        {"Edit1", "", {112, 24, 313, 21}, ""},
+        {"Button1", "", {440, 24, 75, 25}, "Select"},
+        {"Label2", "", {29, 68, 0, 0}, "movie directory:"},
+        {"Edit2", "", {112, 64, 313, 21}, ""},
+        {"Button2", "", {440, 64, 75, 25}, "Select"},
+        {"Label3", "", {28, 108, 0, 0}, "cache size (kB):"},
+        {"SpinEdit1", "", {112, 104, 65, 22}, ""},
+        {"CheckBox1", "", {112, 152, 305, 17}, "save recently used parameters and restore after startup"},
+        {"OKBtn", "", {191, 196, 75, 25}, "OK"},
+        {"CancelBtn", "", {271, 196, 75, 25}, "Cancel"},
+    });
+}
+
+TEST(LayoutTest, ThePickerIsAsDescribed)
+{
+    EXPECT_STREQ(kSetdirLayout.Name, "setdir");
+    EXPECT_STREQ(kSetdirLayout.Caption, "movie directory");
+    EXPECT_EQ(kSetdirLayout.ClientWidth, 434);
+    EXPECT_EQ(kSetdirLayout.ClientHeight, 243);
+    ExpectRows(kSetdirLayout, {
+        {"ShellTreeView1", "", {10, 8, 416, 193}, ""},
+        {"OKBtn", "", {146, 212, 75, 25}, "OK"},
+        {"CancelBtn", "", {226, 212, 75, 25}, "Cancel"},
+    });
+}
+
+TEST(LayoutTest, TabGoesThroughTheControlsAsDescribed)
+{
+    const auto order = [](const TWindowLayout& layout) {
+        return std::vector<std::string>(layout.TabOrder.begin(), layout.TabOrder.end());
+    };
+    EXPECT_EQ(order(kMainLayout),
+              (std::vector<std::string>{"Edit1", "Button1", "Edit2", "Button2", "Edit4", "Button5", "CheckBox1",
+                                        "CheckBox2", "CheckBox3", "Button3", "Edit5", "Button6", "Edit3", "Button4"}));
+    EXPECT_EQ(order(kSettingsLayout), (std::vector<std::string>{"Edit1", "Button1", "Edit2", "Button2", "SpinEdit1",
+                                                                "CheckBox1", "OKBtn", "CancelBtn"}));
+    EXPECT_EQ(order(kSetdirLayout), (std::vector<std::string>{"OKBtn", "CancelBtn", "ShellTreeView1"}));
+}
+
+// Where every control sits on the window itself, as a front end with no nested controls places
+// them.
+TEST(LayoutTest, ClientPlacesAddUpTheParents)
+{
+    const struct {
+        const char* name;
+        TPlace place;
+    } rows[] = {
+        {"Panel2", {0, 0, 689, 337}},     {"GroupBox1", {8, 4, 673, 193}}, {"Label1", {40, 31, 0, 0}},
+        {"Edit1", {96, 28, 457, 21}},     {"Edit4", {144, 112, 409, 21}},  {"CheckBox3", {211, 156, 97, 17}},
+        {"Panel1", {568, 148, 97, 41}},   {"Button3", {576, 156, 81, 25}}, {"Edit5", {32, 222, 521, 21}},
+        {"Button6", {576, 222, 81, 25}},  {"Edit3", {32, 288, 521, 21}},   {"Button4", {576, 288, 81, 25}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kMainLayout.ClientPlace(row.name), row.place);
+    }
+    EXPECT_EQ(kSettingsLayout.ClientPlace("SpinEdit1"), (TPlace{112, 104, 65, 22}));
+}
+
+// A table a front end can build from: every parent comes before what sits on it, names are
+// unique, the tab order names controls that take the focus, and a label names a field beside it.
+TEST(LayoutTest, EachTableIsWhole)
+{
+    for (const TWindowLayout* layout : {&kMainLayout, &kSettingsLayout, &kSetdirLayout}) {
+        SCOPED_TRACE(layout->Name);
+        std::set<std::string> seen;
+        for (const TControlLayout& control : layout->Controls) {
+            SCOPED_TRACE(control.Name);
+            if (*control.Parent) {
+                EXPECT_TRUE(seen.contains(control.Parent));
+            }
+            EXPECT_TRUE(seen.insert(control.Name).second);
+            EXPECT_EQ(control.Kind == TControlKind::Label, *control.LabelFor != '\0');
+            if (control.Kind == TControlKind::Label) {
+                EXPECT_STREQ(layout->Control(control.LabelFor).Parent, control.Parent);
+                EXPECT_EQ(control.Place.Width, 0);
+            }
+        }
+        for (const char* name : layout->TabOrder) {
+            SCOPED_TRACE(name);
+            const TControlKind kind = layout->Control(name).Kind;
+            EXPECT_TRUE(kind != TControlKind::Label && kind != TControlKind::Panel && kind != TControlKind::GroupBox
+                        && kind != TControlKind::Bevel);
+        }
+    }
+}
+
+} // namespace
