@@ -55,3 +55,12 @@ kadrix_build() {
   kadrix_configure "$@"
   cmake --build "$1" -j"$(nproc)"
 }
+# The Windows build, in build-win64/, with the same options from every script so that none makes
+# another rebuild everything. The toolchain is chosen once, when the folder is new; CMake keeps it
+# from then on.
+kadrix_windows_build=build-win64
+kadrix_configure_windows() {
+  local toolchain=()
+  [ -f "$kadrix_windows_build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
+  kadrix_configure "$kadrix_windows_build" "${toolchain[@]}" -DKADRIX_WERROR=ON
+}

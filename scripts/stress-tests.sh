@@ -12,12 +12,11 @@ kadrix_extra_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb)
 source scripts/setup.sh
 source scripts/wine-session.sh
 
-linux=build windows=build-win64
+linux=build windows=$kadrix_windows_build
 kadrix_wine_session "$windows"
 kadrix_build "$linux" >/dev/null
-toolchain=()
-[ -f "$windows/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
-kadrix_build "$windows" "${toolchain[@]}" >/dev/null
+kadrix_configure_windows
+cmake --build "$windows" -j"$(nproc)" >/dev/null
 kadrix_wine_ready
 
 busy=()

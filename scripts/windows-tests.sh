@@ -10,13 +10,10 @@ kadrix_tests=1
 source scripts/setup.sh
 source scripts/wine-session.sh
 
-build=build-win64
+build=$kadrix_windows_build
 kadrix_wine_session "$build"
-
-# The toolchain is chosen once, when the build folder is new; CMake keeps it from then on.
-toolchain=()
-[ -f "$build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
-kadrix_build "$build" "${toolchain[@]}" -DKADRIX_WERROR=ON
+kadrix_configure_windows
+cmake --build "$build" -j"$(nproc)"
 
 kadrix_wine_ready
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" "$@")

@@ -8,10 +8,8 @@ kadrix_extra_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb im
 kadrix_tests=1
 source scripts/setup.sh
 
-build=build-win64
-toolchain=()
-[ -f "$build/CMakeCache.txt" ] || toolchain=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
-kadrix_configure "$build" "${toolchain[@]}" -DKADRIX_WERROR=ON
+build=$kadrix_windows_build
+kadrix_configure_windows
 cmake --build "$build" --target kadrix -j"$(nproc)"
 
 work=$(mktemp -d)
