@@ -47,7 +47,7 @@ public:
     // The dialog is made after the window, which does not wait for it; until then Settings
     // does nothing.
     void SetSettingsDialog(IModalDialog* dialog);
-    // Both Load dialogs start in folder, the movie folder as it now stands.
+    // The movie folder is where both Load dialogs open, so each new one is handed on here.
     void PointLoadDialogs(const std::string& folder);
 
     // Reading the settings may have something to say before a video given can play; that waits

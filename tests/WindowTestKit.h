@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
