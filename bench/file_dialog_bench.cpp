@@ -6,8 +6,10 @@
 // Usage: file_dialog_bench [RUNS [CLICKS]]   (offscreen unless $DISPLAY or QT_QPA_PLATFORM says)
 #include "core/AppState.h"
 #include "core/Launcher.h"
+#include "core/Program.h"
 #include "qt/FileDialog.h"
 #include "qt/QtMessageBoxes.h"
+#include "qt/QtProgram.h"
 #include "qt/Unit1.h"
 
 #include <QApplication>
@@ -134,8 +136,10 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         TNoLauncher launcher;
         TQtFileDialogs fileDialogs;
         TQtMessageBoxes messageBoxes;
-        Tmain window(state, launcher, fileDialogs, messageBoxes, (dir / "kadrix").string(), {});
-        clickAll(window, window.Button1);
+        TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
+        TProgram program(windows);
+        program.Start(state, (dir / "kadrix").string(), {}, launcher);
+        clickAll(*windows.Main(), windows.Main()->Button1);
     } else {
         // The plain way: a dialog made at every click; or one made at the first and kept.
         const bool keep = which == "bare-kept";

@@ -3,8 +3,10 @@
 // Usage: soak STAMP_PLAYER [PLAYS]
 #include "core/AppState.h"
 #include "core/Launcher.h"
+#include "core/Program.h"
 #include "qt/FileDialog.h"
 #include "qt/QtMessageBoxes.h"
+#include "qt/QtProgram.h"
 #include "qt/Unit1.h"
 
 #include <QApplication>
@@ -118,8 +120,10 @@ int main(int argc, char** argv)
         TOsLauncher launcher;
         TNoFileDialogs fileDialogs;
         TQtMessageBoxes messageBoxes;
-        Tmain window(state, launcher, fileDialogs, messageBoxes, (dir / "kadrix").string(), {});
-        window.show();
+        TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
+        TProgram program(windows);
+        program.Start(state, (dir / "kadrix").string(), {}, launcher);
+        Tmain& window = *windows.Main();
         window.Edit1->setText(QStringLiteral("movie with blanks.avi"));
         window.Edit5->setText(QStringLiteral("http://127.0.0.1/stream"));
 

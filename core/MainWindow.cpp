@@ -42,14 +42,18 @@ void TMainWindow::SetSettingsDialog(IModalDialog* dialog)
     SettingsDialog = dialog;
 }
 
+void TMainWindow::PointLoadDialogs(const std::string& folder)
+{
+    Controls.OpenDialog1.InitialDir = folder;
+    Controls.OpenDialog2.InitialDir = folder;
+}
+
 void TMainWindow::FormCreate(const TEarlyStart& early)
 {
-    // The state is reset and the settings are read by now; their messages show before the window.
     for (const TMessage& message : early.Messages)
         MessageBoxes.Show(message);
 
-    Controls.OpenDialog1.InitialDir = State.MovieDir;
-    Controls.OpenDialog2.InitialDir = State.MovieDir;
+    PointLoadDialogs(State.MovieDir);
 
     const std::vector<std::string>& given = early.Given;
     if (!given.empty()) {

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// The field under the settings button: shows the player's whole command line.
+// Not an edit box: the command line is only ever shown, and each front end keeps a long one
+// readable its own way.
 class ICommandLineBox {
 public:
     virtual ~ICommandLineBox() = default;
@@ -35,21 +36,25 @@ struct TMainControls {
 enum class TMainEdit { Edit1, Edit2, Edit4, Edit5 };
 enum class TKey { Enter, Other };
 
-// What the main window does: gathers a playback request, starts the player and shows what it
-// was given. A front end draws it and calls these from its events.
+// Written once over the control interfaces, so that both front ends act alike; each draws the
+// window and calls these from its events.
 class TMainWindow {
 public:
     // owner is the window the file dialogs are shown over.
     TMainWindow(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
                 IMessageBoxes& messageBoxes, const TMainControls& controls, TWindowOwner owner);
 
-    // The settings dialog the Settings button shows; none until one is set.
+    // The dialog is made after the window, which does not wait for it; until then Settings
+    // does nothing.
     void SetSettingsDialog(IModalDialog* dialog);
+    // The movie folder is where both Load dialogs open, so each new one is handed on here.
+    void PointLoadDialogs(const std::string& folder);
 
-    // Goes on from what start-up did before the window existed: shows its messages, then fills
-    // the fields from the command line (playing, unless that happened already) or restores them.
+    // Reading the settings may have something to say before a video given can play; that waits
+    // for the window, so that the message belongs to it, and the video plays after it.
     void FormCreate(const TEarlyStart& early);
-    // Saves the settings with the fields as they stand.
+    // Only at close, while the controls still stand: what is saved is the fields as the user
+    // left them, not what was played last.
     void FormDestroy();
 
     void Button1Click();

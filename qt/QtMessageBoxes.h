@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// Message boxes that own theirs to the main window. The settings warnings come while that window
-// is still being built, so it introduces itself before it reads the settings.
+// Message boxes that own theirs to the main window. Start-up's warnings come before that window
+// is shown and belong to it all the same, so it is introduced as soon as it is made.
 class IWindowMessageBoxes : public IMessageBoxes {
 public:
     virtual void SetMainWindow(QWidget* window) = 0;

@@ -6,6 +6,7 @@
 #include "qt/QtControls.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -158,19 +159,10 @@ struct Tmain::TBehaviour {
     TMainWindow Window;
 };
 
-Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
-             IWindowMessageBoxes& messageBoxes, const std::string& executablePath,
-             const std::vector<std::string>& arguments, QWidget* parent)
-    : Tmain(state, launcher, fileDialogs, messageBoxes,
-            StartBeforeWindows(state, executablePath, arguments, launcher, false), parent)
-{
-}
-
-Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
-             IWindowMessageBoxes& messageBoxes, const TEarlyStart& early, QWidget* parent)
+Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes,
+             QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      MessageBoxes(messageBoxes)
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("kadrix"));
@@ -230,25 +222,21 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
         edit->installEventFilter(this);
 
     Behaviour = std::make_unique<TBehaviour>(*this, state, launcher, fileDialogs, messageBoxes);
-    FormCreate(early);
-}
-
-Tmain::~Tmain()
-{
-    FormDestroy();
-}
-
-void Tmain::FormCreate(const TEarlyStart& early)
-{
     setAcceptDrops(true);
-    // The messages of start-up are owned to this window.
-    MessageBoxes.SetMainWindow(this);
-    Behaviour->Window.FormCreate(early);
 }
 
-void Tmain::FormDestroy()
+Tmain::~Tmain() = default;
+
+TMainWindow& Tmain::MainWindow()
 {
-    Behaviour->Window.FormDestroy();
+    return Behaviour->Window;
+}
+
+void Tmain::closeEvent(QCloseEvent* event)
+{
+    if (OnClose)
+        OnClose();
+    QWidget::closeEvent(event);
 }
 
 void Tmain::SetSettingsDialog(QDialog* dialog)

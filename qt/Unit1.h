@@ -2,9 +2,8 @@
 
 #include "core/AppState.h"
 #include "core/Launcher.h"
-#include "core/Startup.h"
+#include "core/MessageBoxes.h"
 #include "qt/FileDialog.h"
-#include "qt/QtMessageBoxes.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -15,28 +14,29 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class TMainWindow;
 
 // The main window: gathers a playback request, starts the player and shows what it was given.
 class Tmain final : public QWidget {
     Q_OBJECT
 
 public:
-    // Goes on from what start-up did before the window existed: shows its messages, then fills
-    // the fields from the command line (playing, unless that happened already) or restores them.
-    Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
-          IWindowMessageBoxes& messageBoxes, const TEarlyStart& early, QWidget* parent = nullptr);
-    // The whole start-up at once: reads the settings and handles the command line.
-    Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
-          IWindowMessageBoxes& messageBoxes, const std::string& executablePath,
-          const std::vector<std::string>& arguments, QWidget* parent = nullptr);
-    // Saves the settings with the fields as they stand.
+    Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes,
+          QWidget* parent = nullptr);
     ~Tmain() override;
+
+    // What the window does, as the program's start and close reach it.
+    TMainWindow& MainWindow();
+    // Run when the user closes the window, while it still stands: the program saves there.
+    std::function<void()> OnClose;
 
     // The settings dialog the Settings button shows; none until one is set.
     void SetSettingsDialog(QDialog* dialog);
@@ -78,14 +78,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void FormCreate(const TEarlyStart& early);
-    void FormDestroy();
-
-    IWindowMessageBoxes& MessageBoxes;
     struct TBehaviour;
     std::unique_ptr<TBehaviour> Behaviour;
 };

@@ -182,6 +182,11 @@ void Tsettings::SetPicker(Tsetdir* picker)
     Behaviour->Dialog.SetPicker(picker ? &Behaviour->Picker : nullptr);
 }
 
+TSettingsDialog& Tsettings::SettingsDialog()
+{
+    return Behaviour->Dialog;
+}
+
 void Tsettings::showEvent(QShowEvent* event)
 {
     // Spontaneous show events come from the window system (a restore, a desktop switch); only

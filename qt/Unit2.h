@@ -41,6 +41,8 @@ public:
 
     // The movie folder picker the second Select button shows; none until one is set.
     void SetPicker(Tsetdir* picker);
+    // What the dialog does, as the program wires it.
+    TSettingsDialog& SettingsDialog();
 
     void FormActivate();
     void Button1Click();

@@ -1,16 +1,14 @@
 #include "qt/Windows.h"
 
 #include "core/Launcher.h"
+#include "core/Program.h"
 #include "qt/Application.h"
-#include "qt/Dialogs.h"
 #include "qt/FileDialog.h"
 #include "qt/KadrixIcon.h"
 #include "qt/QtMessageBoxes.h"
-
-#include <QTimer>
+#include "qt/QtProgram.h"
 
 #include <cstdio>
-#include <memory>
 
 #include <unistd.h>
 
@@ -49,13 +47,12 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     TOsLauncher launcher;
     TQtFileDialogs fileDialogs;
     TQtMessageBoxes messageBoxes;
-    Tmain main(state, launcher, fileDialogs, messageBoxes, start);
-
-    // The two dialogs are made hidden once the main window is on its way to the screen, in the
-    // loop's first round, before any click can reach the Settings button; the window does not
-    // wait for them. Declared after main, they are gone before main saves the settings at exit.
-    std::unique_ptr<TDialogs> dialogs;
-    main.show();
-    QTimer::singleShot(0, &main, [&] { dialogs = std::make_unique<TDialogs>(state, fileDialogs, main); });
-    return app.exec();
+    TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
+    TProgram program(windows);
+    program.StartWindows(start);
+    const int status = app.exec();
+    // The loop can end without the window being closed (the toolkit quits); the settings are
+    // saved then too, while the windows still stand.
+    program.Close();
+    return status;
 }

@@ -3,6 +3,7 @@
 // Recording stand-ins for the controls and services a window's behaviour uses, with no toolkit
 // behind them: the same tables can drive a real front end's controls later.
 #include "core/Controls.h"
+#include "core/MainWindow.h"
 #include "core/MessageBoxes.h"
 #include "core/OpenDialog.h"
 #include "core/SpinRules.h"
@@ -35,6 +36,11 @@ struct TFakeSpinEdit final : ISpinEdit {
     void SetValue(std::int32_t value) override { Text = SpinText(value, Range); }
     TSpinRange Range;
     std::string Text;
+};
+
+struct TFakeCommandLineBox final : ICommandLineBox {
+    void ShowCommandLine(const std::string& text) override { Shown.push_back(text); }
+    std::vector<std::string> Shown;
 };
 
 struct TFakeModalDialog final : IModalDialog {

@@ -1,7 +1,9 @@
 #pragma once
 
 // Recording stand-ins for what the main window asks of the world, and a window built on them.
+#include "core/Program.h"
 #include "qt/Bytes.h"
+#include "qt/QtProgram.h"
 #include "qt/Unit1.h"
 #include "tests/FakeControls.h"
 #include "tests/RecordingLauncher.h"
@@ -10,7 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,12 +39,36 @@ struct TConfigHome {
     QTemporaryDir Dir;
 };
 
-// A main window whose program folder is a fresh temporary one, with recording services; given
-// an ini text, kadrix.ini holds it beside the program (portable use) before the window reads
-// it, and the state starts as given. Without one, the settings go to a temporary config folder.
-struct TWindowRig {
-    explicit TWindowRig(const std::vector<std::string>& arguments = {},
-                        const std::optional<std::string>& ini = std::nullopt, const TAppState& initial = {})
+// The program's windows with the loop's first round left out: the main window alone, made and
+// shown as the program does, with no dialogs among its children for a window test to trip over.
+class TLoneMainWindow final : public IProgramWindows {
+public:
+    TLoneMainWindow(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+                    IWindowMessageBoxes& messageBoxes)
+        : Windows(state, launcher, fileDialogs, messageBoxes)
+    {
+    }
+    TMainWindow& MakeMainWindow(std::function<void()> close) override { return Windows.MakeMainWindow(close); }
+    void ShowMainWindow() override { Windows.ShowMainWindow(); }
+    void WhenShown(std::function<void()>) override {}
+    TProgramDialogs MakeDialogs(std::function<void(const std::string&)> pointMainDialogs) override
+    {
+        return Windows.MakeDialogs(pointMainDialogs);
+    }
+    Tmain* Main() const { return Windows.Main(); }
+
+private:
+    TQtProgramWindows Windows;
+};
+
+// The program started with recording services in a fresh temporary program folder; given an ini
+// text, kadrix.ini holds it beside the program (portable use) before start-up reads it, and the
+// state starts as given. Without one, the settings go to a temporary config folder. Window is
+// the main window; closing it is the program's close.
+template <class TWindows>
+struct TProgramRigOf {
+    explicit TProgramRigOf(const std::vector<std::string>& arguments = {},
+                           const std::optional<std::string>& ini = std::nullopt, const TAppState& initial = {})
         : ExecutablePath(QFile::encodeName(ProgramDir.filePath(QStringLiteral("kadrix"))).toStdString()),
           State(initial)
     {
@@ -51,7 +77,8 @@ struct TWindowRig {
             if (file.open(QIODevice::WriteOnly))
                 file.write(ini->data(), static_cast<qint64>(ini->size()));
         }
-        Window = std::make_unique<Tmain>(State, Launcher, FileDialogs, MessageBoxes, ExecutablePath, arguments);
+        Program.Start(State, ExecutablePath, arguments, Launcher);
+        Window = Windows.Main();
     }
 
     std::string IniPath() const
@@ -66,5 +93,12 @@ struct TWindowRig {
     TRecordingLauncher Launcher;
     TAnsweringFileDialogs FileDialogs;
     TRecordingMessageBoxes MessageBoxes;
-    std::unique_ptr<Tmain> Window;
+    TWindows Windows{State, Launcher, FileDialogs, MessageBoxes};
+    TProgram Program{Windows};
+    Tmain* Window = nullptr;
 };
+
+// A main window as the program starts it, alone.
+using TWindowRig = TProgramRigOf<TLoneMainWindow>;
+// All of the program's windows; the dialogs come in the loop's first round.
+using TProgramRig = TProgramRigOf<TQtProgramWindows>;

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(CaptionRoomTest, EveryCaptionEndsClearOfItsField)
 {
-    for (QWidget* window : {static_cast<QWidget*>(rig.Window.get()), static_cast<QWidget*>(&settings),
+    for (QWidget* window : {static_cast<QWidget*>(rig.Window), static_cast<QWidget*>(&settings),
                             static_cast<QWidget*>(&setdir)}) {
         for (QLabel* caption : window->findChildren<QLabel*>()) {
             SCOPED_TRACE(window->objectName().toStdString() + " " + caption->objectName().toStdString());

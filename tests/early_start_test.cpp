@@ -51,7 +51,8 @@ std::string Text(const QLineEdit* edit)
     return QFile::encodeName(edit->text()).toStdString();
 }
 
-// One start and exit, either in two halves or all at once, in the given program folder.
+// One start and exit, either in two halves or all at once, in the given program folder; the
+// exit is the user closing the main window.
 TOutcome StartAndExit(const QDir& programDir, const std::vector<std::string>& arguments, bool twoHalves,
              TTimedLauncher& launcher)
 {
@@ -61,20 +62,21 @@ TOutcome StartAndExit(const QDir& programDir, const std::vector<std::string>& ar
     TRecordingMessageBoxes boxes;
     const std::string executable = QFile::encodeName(programDir.filePath(QStringLiteral("kadrix"))).toStdString();
     {
-        std::unique_ptr<Tmain> window;
+        TQtProgramWindows windows(outcome.State, launcher, dialogs, boxes);
+        TProgram program(windows);
+        const TEarlyStart early = StartBeforeWindows(outcome.State, executable, arguments, launcher, twoHalves);
         if (twoHalves) {
-            const TEarlyStart early = StartBeforeWindows(outcome.State, executable, arguments, launcher, true);
             EXPECT_EQ(early.Played, !launcher.Launches.empty());
-            window = std::make_unique<Tmain>(outcome.State, launcher, dialogs, boxes, early);
-        } else {
-            window = std::make_unique<Tmain>(outcome.State, launcher, dialogs, boxes, executable, arguments);
         }
+        program.StartWindows(early);
+        Tmain* window = windows.Main();
         outcome.Fields = {Text(window->Edit1), Text(window->Edit2), Text(window->Edit3),
                           Text(window->Edit4), Text(window->Edit5)};
         outcome.Boxes = {window->CheckBox1->isChecked(), window->CheckBox2->isChecked(),
                          window->CheckBox3->isChecked()};
         outcome.Launches = launcher.Launches;
         outcome.Messages = boxes.Shown;
+        window->close();
     }
     outcome.SavedIni = Bytes(QFile::decodeName(outcome.State.IniPath.c_str()));
     return outcome;

@@ -216,7 +216,10 @@ TEST(RealLauncher, HelpHandsTheManualBesideThePlayerToTheOpener)
     TOsLauncher launcher;
     TAnsweringFileDialogs fileDialogs;
     TRecordingMessageBoxes messageBoxes;
-    Tmain window(state, launcher, fileDialogs, messageBoxes, program + "/kadrix", {});
+    TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
+    TProgram start(windows);
+    start.Start(state, program + "/kadrix", {}, launcher);
+    Tmain& window = *windows.Main();
     ASSERT_EQ(state.PlayerPath, program + "/mplayer");
     QTest::mouseClick(window.Button5, Qt::LeftButton);
 
@@ -272,8 +275,10 @@ TEST(RealPlayer, AcceptsTheWholeArgumentString)
     TOsLauncher launcher;
     TAnsweringFileDialogs fileDialogs;
     TRecordingMessageBoxes messageBoxes;
-    Tmain window(state, launcher, fileDialogs, messageBoxes, ToBytes(dir.filePath(QStringLiteral("kadrix"))), {});
-    window.show();
+    TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
+    TProgram start(windows);
+    start.Start(state, ToBytes(dir.filePath(QStringLiteral("kadrix"))), {}, launcher);
+    Tmain& window = *windows.Main();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_EQ(state.PlayerPath, ToBytes(player));
 

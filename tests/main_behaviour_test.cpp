@@ -27,11 +27,6 @@ std::string MovieArgs(const std::string& video, const std::string& subtitle = ""
     return args + "\"" + video + "\"";
 }
 
-struct TFakeCommandLineBox final : ICommandLineBox {
-    void ShowCommandLine(const std::string& text) override { Shown.push_back(text); }
-    std::vector<std::string> Shown;
-};
-
 // A window over fakes, as a front end builds it, with a known player.
 struct TMainRig {
     TMainRig()

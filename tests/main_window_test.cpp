@@ -1,6 +1,5 @@
 // The main window driven as a user drives it: clicks, keys and drops, with recording services.
 #include "os/Os.h"
-#include "qt/Dialogs.h"
 #include "tests/ByteNames.h"
 #include "tests/MainWindowCases.h"
 #include "tests/WindowTestKit.h"
@@ -547,34 +546,42 @@ TEST_F(MainWindowTest, SettingsShowsItsDialogModallyOnceThereIsOne)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-// The dialogs as the program makes them: Settings shows the settings dialog, its second Select
-// the picker over it, and its OK points both Load dialogs at the movie folder it stored.
-TEST_F(MainWindowTest, TheProgramsDialogsAreWiredToTheMainWindow)
+// The dialogs as the program makes them, once the main window is on its way to the screen:
+// Settings shows the settings dialog, its second Select the picker over it, and its OK points
+// both Load dialogs at the movie folder it stored.
+TEST(ProgramWindows, TheProgramsDialogsAreWiredToTheMainWindow)
 {
-    auto dialogs = std::make_unique<TDialogs>(state(), rig->FileDialogs, window());
+    TProgramRig rig;
+    EXPECT_EQ(rig.Windows.Settings(), nullptr) << "made before the loop ran";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.Window));
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return rig.Windows.Settings() != nullptr;
+    }));
+    Tsettings& settings = *rig.Windows.Settings();
+    Tsetdir& setdir = *rig.Windows.Picker();
     QWidget* picker = nullptr;
     QTimer::singleShot(0, [&] {
-        ASSERT_EQ(QApplication::activeModalWidget(), &dialogs->settings);
+        ASSERT_EQ(QApplication::activeModalWidget(), &settings);
         QTimer::singleShot(0, [&] {
             picker = QApplication::activeModalWidget();
-            dialogs->setdir.reject();
+            setdir.reject();
         });
-        QTest::mouseClick(dialogs->settings.Button2, Qt::LeftButton);
-        dialogs->settings.Edit2->setText(QStringLiteral("/new films"));
-        QTest::mouseClick(dialogs->settings.OKBtn, Qt::LeftButton);
+        QTest::mouseClick(settings.Button2, Qt::LeftButton);
+        settings.Edit2->setText(QStringLiteral("/new films"));
+        QTest::mouseClick(settings.OKBtn, Qt::LeftButton);
     });
-    QTest::mouseClick(window().Button4, Qt::LeftButton);
-    EXPECT_EQ(picker, &dialogs->setdir);
+    QTest::mouseClick(rig.Window->Button4, Qt::LeftButton);
+    EXPECT_EQ(picker, &setdir);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    ASSERT_EQ(state().MovieDir, "/new films");
+    ASSERT_EQ(rig.State.MovieDir, "/new films");
 
-    rig->FileDialogs.Answer.reset();
-    QTest::mouseClick(window().Button1, Qt::LeftButton);
-    QTest::mouseClick(window().Button2, Qt::LeftButton);
-    ASSERT_EQ(rig->FileDialogs.Asked.size(), 2u);
-    EXPECT_EQ(rig->FileDialogs.Asked[0].InitialDir, "/new films");
-    EXPECT_EQ(rig->FileDialogs.Asked[1].InitialDir, "/new films");
-    dialogs.reset();
+    rig.FileDialogs.Answer.reset();
+    QTest::mouseClick(rig.Window->Button1, Qt::LeftButton);
+    QTest::mouseClick(rig.Window->Button2, Qt::LeftButton);
+    ASSERT_EQ(rig.FileDialogs.Asked.size(), 2u);
+    EXPECT_EQ(rig.FileDialogs.Asked[0].InitialDir, "/new films");
+    EXPECT_EQ(rig.FileDialogs.Asked[1].InitialDir, "/new films");
 }
 
 // ---- dropped files -------------------------------------------------------------------------
@@ -741,7 +748,7 @@ TEST(MainWindowBytes, EveryPathHandsThemOnUnchanged)
         EXPECT_EQ(rig.Launcher.Argvs.back().end()[-2], subtitle + "3");
 
         const std::string path = rig.IniPath();
-        rig.Window.reset();
+        window.close();
         EXPECT_EQ(ReadBytes(path), std::string(FAKE_PLAYER) + "\r\n/tmp\r\n1000\r\n1\r\n" + row.bytes + "3\r\n"
                                       + subtitle + "3\r\n" + extra + "\r\n" + url + "\r\n0\r\n0\r\n0\r\n");
     }

@@ -13,6 +13,7 @@
 #include "win32/Unit2.h"
 #include "win32/Win32Controls.h"
 #include "win32/Win32Dialogs.h"
+#include "win32/Win32Program.h"
 
 #include <gtest/gtest.h>
 
@@ -388,8 +389,8 @@ TEST(MainWindowWin32, LoadShowsTheFileDialogOverTheWindowAndTakesItsChoice)
     EXPECT_EQ(WindowText(rig.Window.Edit2), "C:\\films\\caf\xE9.srt");
 }
 
-// The settings dialog as start-up wires it: shown over the window, and its OK points the two
-// Load dialogs at the movie folder it stores.
+// The settings dialog as kadrix.exe makes and wires it: shown over the window, and its OK points
+// the two Load dialogs at the movie folder it stores.
 TEST(MainWindowWin32, SettingsShowsTheDialogOverTheWindowAndOkPointsTheLoadDialogs)
 {
     const struct {
@@ -402,38 +403,41 @@ TEST(MainWindowWin32, SettingsShowsTheDialogOverTheWindowAndOkPointsTheLoadDialo
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TRig rig;
-        rig.State.MovieDir = "C:\\films";
-        rig.Window.OpenDialog1.InitialDir = rig.Window.OpenDialog2.InitialDir = "C:\\films";
-        Tsettings settings(rig.State, rig.FileDialogs, [&](const std::string& movieDir) {
-            rig.Window.OpenDialog1.InitialDir = movieDir;
-            rig.Window.OpenDialog2.InitialDir = movieDir;
-        }, rig.Window.Handle());
-        rig.Window.Behaviour().SetSettingsDialog(&settings);
-        ShowWindow(rig.Window.Handle(), SW_SHOW);
+        TAppState state;
+        state.PlayerPath = kPlayer;
+        state.MovieDir = "C:\\films";
+        TRecordingLauncher launcher;
+        TFakeFileDialogs fileDialogs;
+        TWin32MessageBoxes messageBoxes;
+        TWin32ProgramWindows windows(state, launcher, fileDialogs, messageBoxes, SW_SHOW);
+        TProgram program(windows);
+        program.StartWindows(TEarlyStart{});
+        Tmain& window = *windows.MainWindow();
+        ASSERT_NE(windows.SettingsDialog(), nullptr);
+        Tsettings& settings = *windows.SettingsDialog();
 
         bool shown = false;
         bool windowEnabled = true;
         HWND owner = nullptr;
         TSteps steps(settings, {[&] {
             shown = IsWindowVisible(settings.Handle());
-            windowEnabled = IsWindowEnabled(rig.Window.Handle());
+            windowEnabled = IsWindowEnabled(window.Handle());
             owner = GetWindow(settings.Handle(), GW_OWNER);
             Type(settings.Edit2, "C:\\films\\new");
             SendMessageA(row.ok ? settings.OKBtn : settings.CancelBtn, BM_CLICK, 0, 0);
         }});
-        SendMessageA(rig.Window.Button4, BM_CLICK, 0, 0);
+        SendMessageA(window.Button4, BM_CLICK, 0, 0);
         EXPECT_TRUE(shown);
         EXPECT_FALSE(windowEnabled) << "shown modally";
-        EXPECT_EQ(owner, rig.Window.Handle());
+        EXPECT_EQ(owner, window.Handle());
         EXPECT_FALSE(IsWindowVisible(settings.Handle()));
-        EXPECT_TRUE(IsWindowEnabled(rig.Window.Handle()));
+        EXPECT_TRUE(IsWindowEnabled(window.Handle()));
 
-        SendMessageA(rig.Window.Button1, BM_CLICK, 0, 0);
-        SendMessageA(rig.Window.Button2, BM_CLICK, 0, 0);
-        ASSERT_EQ(rig.FileDialogs.Asked.size(), 2u);
-        EXPECT_EQ(rig.FileDialogs.Asked[0].InitialDir, row.start) << "video";
-        EXPECT_EQ(rig.FileDialogs.Asked[1].InitialDir, row.start) << "subtitle";
+        SendMessageA(window.Button1, BM_CLICK, 0, 0);
+        SendMessageA(window.Button2, BM_CLICK, 0, 0);
+        ASSERT_EQ(fileDialogs.Asked.size(), 2u);
+        EXPECT_EQ(fileDialogs.Asked[0].InitialDir, row.start) << "video";
+        EXPECT_EQ(fileDialogs.Asked[1].InitialDir, row.start) << "subtitle";
     }
 }
 

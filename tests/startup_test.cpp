@@ -129,7 +129,7 @@ TEST(StartUp, PathWarningsBelongToTheStillHiddenMainWindow)
          "Selected movie directory doesn't exist. Please specify correct path on settings tab.", TMessageIcon::None},
     };
     EXPECT_EQ(rig.MessageBoxes.Shown, expected);
-    EXPECT_EQ(rig.MessageBoxes.MainWindow, rig.Window.get());
+    EXPECT_EQ(rig.MessageBoxes.MainWindow, rig.Window);
     EXPECT_EQ(rig.MessageBoxes.MainWindowVisible, (std::vector<bool>{false, false}));
     // The player named in the file is tried anyway, after the warnings.
     EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{"/no/such/player", MovieArgs("/a/v.avi")}}));
@@ -157,7 +157,10 @@ TEST(StartUp, CommandLineBytesReachThePlayerUnchanged)
             const TEarlyStart early =
                 StartBeforeWindows(state, ToBytes(programDir.filePath(QStringLiteral("kadrix"))), arguments, launcher, true);
             EXPECT_EQ(early.Played, !warning);
-            Tmain window(state, launcher, dialogs, boxes, early);
+            TQtProgramWindows windows(state, launcher, dialogs, boxes);
+            TProgram program(windows);
+            program.StartWindows(early);
+            Tmain& window = *windows.Main();
 
             EXPECT_EQ(launcher.Argvs, std::vector<std::vector<std::string>>{argv});
             EXPECT_EQ(ToBytes(window.Edit1->text()), row.bytes);
@@ -183,7 +186,7 @@ TEST(ShutDown, SavesTheFieldsAsTheyStandNotWhatWasPlayed)
     window.CheckBox3->setCheckState(Qt::PartiallyChecked);
     const std::string path = rig.IniPath();
 
-    rig.Window.reset();
+    window.close();
 
     EXPECT_EQ(ReadBytes(path), std::string(FAKE_PLAYER) + "\r\n/tmp\r\n1000\r\n1\r\n"
                                   "/r/edited.avi\r\n\r\n-nofontconfig\r\nhttp://r/y\r\n0\r\n1\r\n0\r\n");
@@ -196,7 +199,7 @@ TEST(ShutDown, WithTheSwitchOffSavesOnlyTheSettings)
     rig.State.CacheSize = 3000;
     const std::string path = rig.IniPath();
 
-    rig.Window.reset();
+    rig.Window->close();
 
     EXPECT_EQ(ReadBytes(path), std::string(FAKE_PLAYER) + "\r\n/tmp\r\n3000\r\n0\r\n");
 }

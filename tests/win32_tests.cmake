@@ -38,13 +38,14 @@ kadrix_win32_tests(kadrix_core
   settings_behaviour_test
 )
 
-# The command-line arguments as start-up takes them, and what the main window does, with no
-# toolkit.
+# The command-line arguments as start-up takes them, what the main window does, and start-up
+# and close as both programs run them, with no toolkit.
 kadrix_win32_tests(kadrix_core
   start_arguments_test
 )
 kadrix_win32_tests(kadrix_core
   main_behaviour_test
+  program_test
 )
 
 # The native windows, driven by window messages and input; the tests need a display for wine.

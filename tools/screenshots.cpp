@@ -3,6 +3,8 @@
 // few movie folders, so nothing of the real user's shows or changes. Offscreen a picture is
 // the window's own painting; on a display it is what the screen shows, with the window
 // manager's frame, at whatever scale QT_SCALE_FACTOR asks for.
+#include "core/Program.h"
+#include "qt/QtProgram.h"
 #include "qt/Unit1.h"
 #include "qt/Unit2.h"
 #include "qt/Unit3.h"
@@ -93,8 +95,10 @@ int main(int argc, char** argv)
     TNoLauncher launcher;
     TNoFileDialogs fileDialogs;
     TNoMessageBoxes messageBoxes;
-    Tmain main(state, launcher, fileDialogs, messageBoxes,
-               QFile::encodeName(programDir.filePath(QStringLiteral("kadrix"))).toStdString(), {});
+    TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
+    TProgram program(windows);
+    program.Start(state, QFile::encodeName(programDir.filePath(QStringLiteral("kadrix"))).toStdString(), {}, launcher);
+    Tmain& main = *windows.Main();
     state.PlayerPath = "/usr/bin/mplayer";
     state.MovieDir = "/home/alex/Videos";
     state.CacheSize = 4000;

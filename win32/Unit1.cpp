@@ -255,7 +255,8 @@ LRESULT Tmain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_CLOSE:
-        Main->FormDestroy();
+        if (OnClose)
+            OnClose();
         DestroyWindow(Window);
         return 0;
     case WM_DESTROY:

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 
 class Tmain {
@@ -19,6 +20,8 @@ public:
 
     HWND Handle() const { return Window; }
     TMainWindow& Behaviour() { return *Main; }
+    // Run on WM_CLOSE, before the window is destroyed: the program saves there.
+    std::function<void()> OnClose;
 
     // One message of the loop, with Tab between the controls.
     void Dispatch(MSG& message);

@@ -25,6 +25,8 @@ public:
     using TWin32Dialog::ShowModal;
     // The movie folder picker the second Select button shows; none until one is set.
     void SetPicker(IModalDialog* picker);
+    // What the dialog does, as the program wires it.
+    TSettingsDialog& Behaviour() { return *Settings; }
 
     void FormActivate();
     void Button1Click();

@@ -1,0 +1,47 @@
+#include "win32/Win32Program.h"
+
+#include <utility>
+
+TWin32ProgramWindows::TWin32ProgramWindows(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
+                                           TWin32MessageBoxes& messageBoxes, int show)
+    : State(state)
+    , Launcher(launcher)
+    , FileDialogs(fileDialogs)
+    , MessageBoxes(messageBoxes)
+    , Show(show)
+{
+}
+
+TMainWindow& TWin32ProgramWindows::MakeMainWindow(std::function<void()> close)
+{
+    Main.emplace(State, Launcher, FileDialogs, MessageBoxes);
+    Main->OnClose = std::move(close);
+    MessageBoxes.MainWindow = Main->Handle();
+    ShowWindow(Main->Handle(), Show);
+    // Drawn before anything else is made or asked.
+    UpdateWindow(Main->Handle());
+    return Main->Behaviour();
+}
+
+void TWin32ProgramWindows::ShowMainWindow() {}
+
+void TWin32ProgramWindows::WhenShown(std::function<void()> next)
+{
+    // UpdateWindow has drawn it already.
+    next();
+}
+
+TProgramDialogs TWin32ProgramWindows::MakeDialogs(std::function<void(const std::string& movieDir)> pointMainDialogs)
+{
+    Settings.emplace(State, FileDialogs, std::move(pointMainDialogs), Main->Handle());
+    // Its OK writes into the settings dialog's folder field.
+    Picker.emplace(Settings->Edit2Box, Settings->Handle());
+    return {Settings->Behaviour(), *Settings, *Picker};
+}
+
+void TWin32ProgramWindows::RunMessageLoop()
+{
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        Main->Dispatch(message);
+}
