@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// Message boxes that own theirs to the main window. The settings warnings come while that window
-// is still being built, so it introduces itself before it reads the settings.
+// Message boxes that can come up over the main window. The settings warnings are shown while
+// that window is still being built, so it hands itself over before they are.
 class IWindowMessageBoxes : public IMessageBoxes {
 public:
     virtual void SetMainWindow(QWidget* window) = 0;

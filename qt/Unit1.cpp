@@ -213,7 +213,7 @@ Tmain::~Tmain()
 void Tmain::FormCreate(const TEarlyStart& early)
 {
     setAcceptDrops(true);
-    // The messages of start-up are owned to this window.
+    // The warnings start-up kept for the window are shown next, over it.
     MessageBoxes.SetMainWindow(this);
     Behaviour->Window.FormCreate(early);
 }

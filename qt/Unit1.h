@@ -22,16 +22,17 @@
 class QDragEnterEvent;
 class QDropEvent;
 
-// The main window: gathers a playback request, starts the player and shows what it was given.
+// The main window's widgets. What the window does is written once, in TMainWindow
+// (core/MainWindow.h), for both front ends; this class hands it the widgets and their events.
 class Tmain final : public QWidget {
     Q_OBJECT
 
 public:
-    // Goes on from what start-up did before the window existed: shows its messages, then fills
-    // the fields from the command line (playing, unless that happened already) or restores them.
+    // Start-up began before there was a window, so that a movie given on the command line
+    // need not wait for the toolkit.
     Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
           IWindowMessageBoxes& messageBoxes, const TEarlyStart& early, QWidget* parent = nullptr);
-    // The whole start-up at once: reads the settings and handles the command line.
+    // The whole start-up, for a window made without the first stage.
     Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
           IWindowMessageBoxes& messageBoxes, const std::string& executablePath,
           const std::vector<std::string>& arguments, QWidget* parent = nullptr);
