@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-// The application object: an exception that escapes an event handler is shown in an error box,
-// and the program goes on.
+// Qt cannot carry an exception through its event loop, so one that escapes an event handler
+// is caught here and shown, and the program goes on.
 class TApplication final : public QApplication {
 public:
     TApplication(int& argc, char** argv);

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-// Message boxes that own theirs to the main window. Start-up's warnings come before that window
-// is shown and belong to it all the same, so it is introduced as soon as it is made.
+// Message boxes that can come up over the main window. Start-up's warnings are shown before that
+// window is on the screen and belong to it all the same, so it is handed over as soon as it is made.
 class IWindowMessageBoxes : public IMessageBoxes {
 public:
     virtual void SetMainWindow(QWidget* window) = 0;

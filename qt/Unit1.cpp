@@ -1,8 +1,9 @@
 #include "qt/Unit1.h"
 
+#include "core/Layout.h"
 #include "core/MainWindow.h"
 #include "qt/Bytes.h"
-#include "qt/Caption.h"
+#include "qt/FromLayout.h"
 #include "qt/QtControls.h"
 
 #include <QCheckBox>
@@ -46,26 +47,9 @@ private:
     QLineEdit* Edit;
 };
 
-template <typename W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height)
+QLineEdit* MakeEdit(QWidget& window, const char* name)
 {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const char* caption)
-{
-    auto* label = new QLabel(QString::fromLatin1(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
+    auto* edit = MakeControl<QLineEdit>(window, kMainLayout, name);
     // A long value from kadrix.ini must come back whole, and be saved whole.
     edit->setMaxLength(std::numeric_limits<int>::max());
     // Dropped files belong to the window, wherever they land.
@@ -73,23 +57,18 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
     return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, const char* caption)
+QPushButton* MakeButton(QWidget& window, const char* name)
 {
-    auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, left, top, 81, 25);
+    auto* button = MakeControl<QPushButton>(window, kMainLayout, name);
     // Enter on a focused button clicks it, although this window has no default button.
     button->setAutoDefault(true);
     return button;
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, int left, int top, int width, const char* caption)
-{
-    return Place(new QCheckBox(QString::fromLatin1(caption), parent), name, left, top, width, 17);
-}
-
 // A raised inner and a lowered outer bevel: an etched frame.
-QFrame* MakePanel(QWidget* parent, const char* name, int left, int top, int width, int height)
+QFrame* MakePanel(QWidget& window, const char* name)
 {
-    auto* panel = Place(new QFrame(parent), name, left, top, width, height);
+    auto* panel = MakeControl<QFrame>(window, kMainLayout, name);
     panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     panel->setLineWidth(1);
     panel->setMidLineWidth(0);
@@ -164,52 +143,45 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("main"));
-    setWindowTitle(QStringLiteral("kadrix"));
+    SetUpWindow(*this, kMainLayout);
     // Liberation Sans keeps the narrow widths the fixed positions were laid out for.
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     setFont(font);
-    setFixedSize(689, 337);
 
-    Panel2 = MakePanel(this, "Panel2", 0, 0, 689, 337);
+    Panel2 = MakePanel(*this, "Panel2");
 
-    GroupBox1 = Place(new QGroupBox(QStringLiteral(" Movie "), Panel2), "GroupBox1", 8, 4, 673, 193);
-    Label1 = MakeLabel(GroupBox1, "Label1", 32, 27, "Video file:");
-    Edit1 = MakeEdit(GroupBox1, "Edit1", 88, 24, 457, 21);
-    Button1 = MakeButton(GroupBox1, "Button1", 568, 24, "Load");
-    Label2 = MakeLabel(GroupBox1, "Label2", 24, 63, "Subtitle file:");
-    Edit2 = MakeEdit(GroupBox1, "Edit2", 88, 60, 457, 21);
-    Button2 = MakeButton(GroupBox1, "Button2", 568, 60, "Load");
-    Label3 = MakeLabel(GroupBox1, "Label3", 24, 112, "Additional parameters:");
-    Edit4 = MakeEdit(GroupBox1, "Edit4", 136, 108, 409, 21);
-    Button5 = MakeButton(GroupBox1, "Button5", 568, 108, "Help");
-    FitCaption(*Label1, *Edit1);
-    FitCaption(*Label2, *Edit2);
-    FitCaption(*Label3, *Edit4);
-    CheckBox1 = MakeCheckBox(GroupBox1, "CheckBox1", 24, 152, 73, "fullscreen");
-    CheckBox2 = MakeCheckBox(GroupBox1, "CheckBox2", 104, 152, 89, "always on top");
-    CheckBox3 = MakeCheckBox(GroupBox1, "CheckBox3", 203, 152, 97, "deinterlace");
-    Panel1 = MakePanel(GroupBox1, "Panel1", 560, 144, 97, 41);
-    Button3 = MakeButton(Panel1, "Button3", 8, 8, "Play");
+    GroupBox1 = MakeControl<QGroupBox>(*this, kMainLayout, "GroupBox1");
+    Label1 = MakeControl<QLabel>(*this, kMainLayout, "Label1");
+    Edit1 = MakeEdit(*this, "Edit1");
+    Button1 = MakeButton(*this, "Button1");
+    Label2 = MakeControl<QLabel>(*this, kMainLayout, "Label2");
+    Edit2 = MakeEdit(*this, "Edit2");
+    Button2 = MakeButton(*this, "Button2");
+    Label3 = MakeControl<QLabel>(*this, kMainLayout, "Label3");
+    Edit4 = MakeEdit(*this, "Edit4");
+    Button5 = MakeButton(*this, "Button5");
+    FitCaptions(*this, kMainLayout);
+    CheckBox1 = MakeControl<QCheckBox>(*this, kMainLayout, "CheckBox1");
+    CheckBox2 = MakeControl<QCheckBox>(*this, kMainLayout, "CheckBox2");
+    CheckBox3 = MakeControl<QCheckBox>(*this, kMainLayout, "CheckBox3");
+    Panel1 = MakePanel(*this, "Panel1");
+    Button3 = MakeButton(*this, "Button3");
 
-    GroupBox2 = Place(new QGroupBox(QStringLiteral(" URL "), Panel2), "GroupBox2", 8, 198, 673, 65);
-    Edit5 = MakeEdit(GroupBox2, "Edit5", 24, 24, 521, 21);
-    Button6 = MakeButton(GroupBox2, "Button6", 568, 24, "Play");
+    GroupBox2 = MakeControl<QGroupBox>(*this, kMainLayout, "GroupBox2");
+    Edit5 = MakeEdit(*this, "Edit5");
+    Button6 = MakeButton(*this, "Button6");
 
-    Edit3 = MakeEdit(Panel2, "Edit3", 32, 288, 521, 21);
+    Edit3 = MakeEdit(*this, "Edit3");
     Edit3->setReadOnly(true);
     QPalette grey = Edit3->palette();
     grey.setColor(QPalette::Base, grey.color(QPalette::Button));
     Edit3->setPalette(grey);
-    Button4 = MakeButton(Panel2, "Button4", 576, 288, "Settings");
+    Button4 = MakeButton(*this, "Button4");
 
-    QWidget* order[] = {Edit1, Button1, Edit2, Button2, Edit4, Button5, CheckBox1, CheckBox2,
-                        CheckBox3, Button3, Edit5, Button6, Edit3, Button4};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    SetTabOrder(*this, kMainLayout);
     Edit1->setFocus();
 
     connect(Button1, &QPushButton::clicked, this, &Tmain::Button1Click);

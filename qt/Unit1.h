@@ -24,7 +24,8 @@ class QDragEnterEvent;
 class QDropEvent;
 class TMainWindow;
 
-// The main window: gathers a playback request, starts the player and shows what it was given.
+// The main window's widgets. What the window does is written once, in TMainWindow
+// (core/MainWindow.h), for both front ends; this class hands it the widgets and their events.
 class Tmain final : public QWidget {
     Q_OBJECT
 

@@ -1,7 +1,8 @@
 #include "qt/Unit2.h"
 
+#include "core/Layout.h"
 #include "qt/Bytes.h"
-#include "qt/Caption.h"
+#include "qt/FromLayout.h"
 #include "qt/QtControls.h"
 #include "qt/SpinEdit.h"
 #include "qt/Unit3.h"
@@ -39,20 +40,11 @@ protected:
     }
 };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top)
+QLineEdit* MakeEdit(QDialog& dialog, const char* name)
 {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
-    label->adjustSize();
-    return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry)
-{
-    auto* edit = new QLineEdit(QString::fromLatin1(name), parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(geometry);
+    auto* edit = MakeControl<QLineEdit>(dialog, kSettingsLayout, name);
+    // Until the dialog is first shown, an edit box holds the text it was designed with: its name.
+    edit->setText(edit->objectName());
     // A path of any length read from kadrix.ini must come back unshortened.
     edit->setMaxLength(std::numeric_limits<int>::max());
     return edit;
@@ -79,11 +71,9 @@ struct Tsettings::TBehaviour {
     TSettingsDialog Dialog;
 };
 
-QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption, QRect geometry)
+QPushButton* MakeDialogButton(QDialog& dialog, const TWindowLayout& layout, const char* name)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
+    auto* button = MakeControl<QPushButton>(dialog, layout, name);
     // A click focuses a button; that is what brings a typed cache size back
     // into range before OK reads it.
     button->setFocusPolicy(Qt::StrongFocus);
@@ -93,13 +83,12 @@ QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& 
     return button;
 }
 
-void SetUpFixedDialog(QDialog& dialog, const QString& caption, int width, int height)
+void SetUpFixedDialog(QDialog& dialog, const TWindowLayout& layout)
 {
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint);
-    dialog.setWindowTitle(caption);
-    dialog.setFixedSize(width, height);
+    SetUpWindow(dialog, layout);
     // Arial's metrics, which the positions were chosen for; a wider sans would run the labels
     // into the edit boxes.
     QFont font(QStringLiteral("Liberation Sans"));
@@ -121,46 +110,32 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
                      QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("settings"));
-    SetUpFixedDialog(*this, QStringLiteral("settings"), 536, 231);
+    SetUpFixedDialog(*this, kSettingsLayout);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1 = MakeControl<QFrame>(*this, kSettingsLayout, "Bevel1");
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 521, 177);
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("mplayer location:"), 24, 28);
-    Edit1 = MakeEdit(this, "Edit1", QRect(112, 24, 313, 21));
-    Button1 = MakeDialogButton(this, "Button1", QStringLiteral("Select"), QRect(440, 24, 75, 25));
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("movie directory:"), 29, 68);
-    Edit2 = MakeEdit(this, "Edit2", QRect(112, 64, 313, 21));
-    Button2 = MakeDialogButton(this, "Button2", QStringLiteral("Select"), QRect(440, 64, 75, 25));
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("cache size (kB):"), 28, 108);
+    Label1 = MakeControl<QLabel>(*this, kSettingsLayout, "Label1");
+    Edit1 = MakeEdit(*this, "Edit1");
+    Button1 = MakeDialogButton(*this, kSettingsLayout, "Button1");
+    Label2 = MakeControl<QLabel>(*this, kSettingsLayout, "Label2");
+    Edit2 = MakeEdit(*this, "Edit2");
+    Button2 = MakeDialogButton(*this, kSettingsLayout, "Button2");
+    Label3 = MakeControl<QLabel>(*this, kSettingsLayout, "Label3");
 
     SpinEdit1 = new TSpinEdit(100, 20000, 100, this);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setGeometry(112, 104, 65, 22);
+    PlaceControl(*SpinEdit1, kSettingsLayout.Control("SpinEdit1"));
     SpinEdit1->SetValue(1000);
-    FitCaption(*Label1, *Edit1);
-    FitCaption(*Label2, *Edit2);
-    FitCaption(*Label3, *SpinEdit1);
+    FitCaptions(*this, kSettingsLayout);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("save recently used parameters and restore after startup"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(112, 152, 305, 17);
+    CheckBox1 = MakeControl<QCheckBox>(*this, kSettingsLayout, "CheckBox1");
     CheckBox1->setFocusPolicy(Qt::StrongFocus);
 
-    OKBtn = MakeDialogButton(this, "OKBtn", QStringLiteral("OK"), QRect(191, 196, 75, 25));
+    OKBtn = MakeDialogButton(*this, kSettingsLayout, "OKBtn");
     OKBtn->setDefault(true);
-    CancelBtn = MakeDialogButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(271, 196, 75, 25));
+    CancelBtn = MakeDialogButton(*this, kSettingsLayout, "CancelBtn");
 
-    setTabOrder(Edit1, Button1);
-    setTabOrder(Button1, Edit2);
-    setTabOrder(Edit2, Button2);
-    setTabOrder(Button2, SpinEdit1);
-    setTabOrder(SpinEdit1, CheckBox1);
-    setTabOrder(CheckBox1, OKBtn);
-    setTabOrder(OKBtn, CancelBtn);
+    SetTabOrder(*this, kSettingsLayout);
     Edit1->setFocus();
 
     connect(Button1, &QPushButton::clicked, this, &Tsettings::Button1Click);

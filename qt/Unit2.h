@@ -5,7 +5,6 @@
 #include "qt/FileDialog.h"
 
 #include <QDialog>
-#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -16,15 +15,15 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QString;
 class TSpinEdit;
 class Tsetdir;
+struct TWindowLayout;
 
 // Caption, fixed client size, no minimise or maximise, and the 8 pt font both dialogs are laid
 // out for.
-void SetUpFixedDialog(QDialog& dialog, const QString& caption, int width, int height);
+void SetUpFixedDialog(QDialog& dialog, const TWindowLayout& layout);
 // A push button that takes the focus when clicked and takes Enter itself while focused.
-QPushButton* MakeDialogButton(QWidget* parent, const char* name, const QString& caption, QRect geometry);
+QPushButton* MakeDialogButton(QDialog& dialog, const TWindowLayout& layout, const char* name);
 // Centres the window on the screen it is about to appear on.
 void CentreOnScreen(QWidget& window);
 

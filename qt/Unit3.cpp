@@ -2,8 +2,10 @@
 
 #include "qt/Unit2.h"
 
+#include "core/Layout.h"
 #include "core/SettingsDialog.h"
 #include "qt/Bytes.h"
+#include "qt/FromLayout.h"
 #include "qt/QtControls.h"
 
 #include <QApplication>
@@ -148,14 +150,13 @@ Tsetdir::Tsetdir(Tsettings& settings, QWidget* parent)
     , Settings(settings)
     , Top(DesktopFolder())
 {
-    setObjectName(QStringLiteral("setdir"));
-    SetUpFixedDialog(*this, QStringLiteral("movie directory"), 434, 243);
+    SetUpFixedDialog(*this, kSetdirLayout);
 
-    OKBtn = MakeDialogButton(this, "OKBtn", QStringLiteral("OK"), QRect(146, 212, 75, 25));
+    OKBtn = MakeDialogButton(*this, kSetdirLayout, "OKBtn");
     OKBtn->setDefault(true);
-    CancelBtn = MakeDialogButton(this, "CancelBtn", QStringLiteral("Cancel"), QRect(226, 212, 75, 25));
+    CancelBtn = MakeDialogButton(*this, kSetdirLayout, "CancelBtn");
 
-    setTabOrder(OKBtn, CancelBtn);
+    SetTabOrder(*this, kSetdirLayout);
     OKBtn->setFocus();
 
     connect(OKBtn, &QPushButton::clicked, this, [this] {
@@ -173,9 +174,7 @@ QTreeView* Tsetdir::TreeView()
         return View;
     // The tree is read here, at the first showing: start-up does not wait for the desktop.
     Folders = new TFolderTree(Top, this);
-    View = new QTreeView(this);
-    View->setObjectName(QStringLiteral("ShellTreeView1"));
-    View->setGeometry(10, 8, 416, 193);
+    View = MakeControl<QTreeView>(*this, kSetdirLayout, "ShellTreeView1");
     View->setModel(Folders);
     View->setHeaderHidden(true);
     View->setRootIsDecorated(false);
@@ -185,7 +184,7 @@ QTreeView* Tsetdir::TreeView()
     const QModelIndex desktop = Folders->index(0, 0);
     View->expand(desktop);
     View->setCurrentIndex(desktop);
-    setTabOrder(CancelBtn, View);
+    SetTabOrder(*this, kSetdirLayout);
     return View;
 }
 

@@ -8,8 +8,8 @@ class QTreeView;
 class TFolderTree;
 class Tsettings;
 
-// The movie folder picker: a folder tree under the desktop; OK hands the chosen folder to the
-// settings dialog's movie-folder field, and nothing else.
+// The movie folder picker. It is made with the settings dialog because OK writes the chosen
+// folder into that dialog's movie folder field; it changes nothing else.
 class Tsetdir final : public QDialog {
     Q_OBJECT
 
@@ -23,9 +23,9 @@ public:
     // The folder the tree's single top node stands for.
     QString TopFolder() const { return Top; }
 
-    // Reads as the tree view, which is made when first reached, at the latest when the picker
-    // is first shown: a view costs more memory than all the rest of the picker, and the picker
-    // is made at start-up but seldom shown.
+    // Stands for the tree view, which is made when it is first used or the picker first shown,
+    // whichever comes first. The picker is made at start-up but seldom shown, and the view
+    // costs more memory than all the rest of it.
     class TTreeView {
     public:
         explicit TTreeView(Tsetdir& picker) : Picker(picker) {}

@@ -3,6 +3,7 @@
 #include "qt/SpinEdit.h"
 #include "qt/Unit2.h"
 #include "qt/Unit3.h"
+#include "tests/LayoutChecks.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -40,14 +41,6 @@ public:
     }
     int Runs = 0;
 };
-
-QString FocusedControl()
-{
-    QWidget* widget = QApplication::focusWidget();
-    while (widget && widget->objectName().isEmpty())
-        widget = widget->parentWidget();
-    return widget ? widget->objectName() : QString();
-}
 
 // Acts on the modal dialog once its exec() is running; rejects it if the action left it open,
 // so a failing test cannot hang in the dialog's loop.
@@ -176,29 +169,10 @@ TEST_F(FolderPickerTest, LaidOutAsDesigned)
 {
     MakeDesktop();
     MakePicker();
-    EXPECT_EQ(picker->windowTitle(), QStringLiteral("movie directory"));
-    EXPECT_EQ(picker->minimumSize(), QSize(434, 243));
-    EXPECT_EQ(picker->maximumSize(), QSize(434, 243));
+    ExpectFixedWindow(*picker, kSetdirLayout);
     EXPECT_FALSE(picker->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(picker->OKBtn->isDefault());
-    const struct {
-        const char* name;
-        QRect geometry;
-        const char* caption;
-    } rows[] = {
-        {"ShellTreeView1", {10, 8, 416, 193}, nullptr},
-        {"OKBtn", {146, 212, 75, 25}, "OK"},
-        {"CancelBtn", {226, 212, 75, 25}, "Cancel"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        auto* control = picker->findChild<QWidget*>(QString::fromLatin1(row.name));
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), row.geometry);
-        if (row.caption) {
-            EXPECT_EQ(qobject_cast<QPushButton*>(control)->text(), QString::fromLatin1(row.caption));
-        }
-    }
+    ExpectControlsLaidOut(*picker, kSetdirLayout);
 }
 
 TEST_F(FolderPickerTest, TreeHasTheDesktopAloneOnTopExpandedAndSelectedWithItsVisibleFolders)
@@ -303,7 +277,7 @@ TEST_F(FolderPickerTest, TheTreeViewIsMadeWhenThePickerIsFirstShown)
         auto* tree = picker->findChild<QTreeView*>(QStringLiteral("ShellTreeView1"));
         ASSERT_NE(tree, nullptr);
         EXPECT_TRUE(tree->isVisible());
-        EXPECT_EQ(tree->geometry(), QRect(10, 8, 416, 193));
+        EXPECT_EQ(tree->geometry(), Rect(kSetdirLayout.Control("ShellTreeView1").Place));
         EXPECT_EQ(Names(tree->rootIndex()), "Desktop");
         EXPECT_TRUE(tree->isExpanded(Top()));
         QTest::mouseClick(picker->OKBtn, Qt::LeftButton);
@@ -409,13 +383,7 @@ TEST_F(FolderPickerTest, FocusStartsOnOkAndTabGoesToCancelAndTheTree)
     MakeDesktop();
     MakePicker();
     ShowPicker();
-    EXPECT_EQ(FocusedControl(), QStringLiteral("OKBtn"));
-    QStringList order;
-    for (int i = 0; i < 3; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        order << FocusedControl();
-    }
-    EXPECT_EQ(order.join(u' ').toStdString(), "CancelBtn ShellTreeView1 OKBtn");
+    ExpectTabOrder(kSetdirLayout);
 
     picker->ShellTreeView1->setFocus(Qt::TabFocusReason);
     picker->reject();

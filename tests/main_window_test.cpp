@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: clicks, keys and drops, with recording services.
 #include "os/Os.h"
 #include "tests/ByteNames.h"
+#include "tests/LayoutChecks.h"
 #include "tests/MainWindowCases.h"
 #include "tests/WindowTestKit.h"
 
@@ -69,65 +70,22 @@ protected:
 
 TEST_F(MainWindowTest, ControlsSitWhereTheyBelongWithTheirCaptions)
 {
-    struct Row {
-        const char* name;
-        const char* parent;
-        QRect geometry; // an empty size means: the label's natural size
-        const char* caption;
-    };
-    const Row rows[] = {
-        {"Panel2", "main", {0, 0, 689, 337}, ""},
-        {"GroupBox1", "Panel2", {8, 4, 673, 193}, " Movie "},
-        {"Label1", "GroupBox1", {32, 27, 0, 0}, "Video file:"},
-        {"Edit1", "GroupBox1", {88, 24, 457, 21}, ""},
-        {"Button1", "GroupBox1", {568, 24, 81, 25}, "Load"},
-        {"Label2", "GroupBox1", {24, 63, 0, 0}, "Subtitle file:"},
-        {"Edit2", "GroupBox1", {88, 60, 457, 21}, ""},
-        {"Button2", "GroupBox1", {568, 60, 81, 25}, "Load"},
-        {"Label3", "GroupBox1", {24, 112, 0, 0}, "Additional parameters:"},
-        {"Edit4", "GroupBox1", {136, 108, 409, 21}, ""},
-        {"Button5", "GroupBox1", {568, 108, 81, 25}, "Help"},
-        {"CheckBox1", "GroupBox1", {24, 152, 73, 17}, "fullscreen"},
-        {"CheckBox2", "GroupBox1", {104, 152, 89, 17}, "always on top"},
-        {"CheckBox3", "GroupBox1", {203, 152, 97, 17}, "deinterlace"},
-        {"Panel1", "GroupBox1", {560, 144, 97, 41}, ""},
-        {"Button3", "Panel1", {8, 8, 81, 25}, "Play"},
-        {"GroupBox2", "Panel2", {8, 198, 673, 65}, " URL "},
-        {"Edit5", "GroupBox2", {24, 24, 521, 21}, ""},
-        {"Button6", "GroupBox2", {568, 24, 81, 25}, "Play"},
-        {"Edit3", "Panel2", {32, 288, 521, 21}, ""},
-        {"Button4", "Panel2", {576, 288, 81, 25}, "Settings"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        auto* widget = window().findChild<QWidget*>(QString::fromLatin1(row.name));
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), row.parent);
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            EXPECT_EQ(label->pos(), row.geometry.topLeft());
-            EXPECT_EQ(label->size(), label->sizeHint());
-            EXPECT_EQ(label->text().toStdString(), row.caption);
-        } else {
-            EXPECT_EQ(widget->geometry(), row.geometry);
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            EXPECT_EQ(button->text().toStdString(), row.caption);
-        }
-        if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-            EXPECT_EQ(group->title().toStdString(), row.caption);
-        }
-        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            EXPECT_EQ(edit->text().toStdString(), "");
-        }
+    ExpectControlsLaidOut(window(), kMainLayout);
+    // Nothing was read into the fields: they show what the layout gives them.
+    for (const TControlLayout& control : kMainLayout.Controls) {
+        if (control.Kind != TControlKind::Edit)
+            continue;
+        SCOPED_TRACE(control.Name);
+        auto* edit = window().findChild<QLineEdit*>(QString::fromUtf8(control.Name));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), control.Caption);
     }
 }
 
 TEST_F(MainWindowTest, WindowIsFixedWithoutMaximiseBox)
 {
-    EXPECT_EQ(window().windowTitle().toStdString(), "kadrix");
-    EXPECT_EQ(window().size(), QSize(689, 337));
-    EXPECT_EQ(window().minimumSize(), QSize(689, 337));
-    EXPECT_EQ(window().maximumSize(), QSize(689, 337));
+    ExpectFixedWindow(window(), kMainLayout);
+    EXPECT_EQ(window().size(), ClientSize(kMainLayout));
     const Qt::WindowFlags flags = window().windowFlags();
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -186,18 +144,7 @@ TEST_F(MainWindowTest, FocusStartsInTheVideoFieldAndTabFollowsTheForm)
 {
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "Edit1");
-
-    const std::vector<std::string> expected = {"Button1", "Edit2", "Button2", "Edit4", "Button5",
-                                               "CheckBox1", "CheckBox2", "CheckBox3", "Button3",
-                                               "Edit5", "Button6", "Edit3", "Button4", "Edit1"};
-    std::vector<std::string> visited;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited.push_back(QApplication::focusWidget()->objectName().toStdString());
-    }
-    EXPECT_EQ(visited, expected);
+    ExpectTabOrder(kMainLayout);
 }
 
 // ---- movie Play ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "qt/SpinEdit.h"
 #include "qt/Unit2.h"
 #include "tests/ByteNames.h"
+#include "tests/LayoutChecks.h"
 #include "tests/SettingsDialogCases.h"
 
 #include <QApplication>
@@ -35,15 +36,6 @@ public:
     std::string Answer;
     std::vector<TOpenDialog> Asked;
 };
-
-// The object name of the control that has the focus (the spin edit's inner field counts as it).
-QString FocusedControl()
-{
-    QWidget* widget = QApplication::focusWidget();
-    while (widget && widget->objectName().isEmpty())
-        widget = widget->parentWidget();
-    return widget ? widget->objectName() : QString();
-}
 
 class SettingsDialogTest : public ::testing::Test {
 protected:
@@ -79,53 +71,10 @@ protected:
 
 TEST_F(SettingsDialogTest, LaidOutAsDesigned)
 {
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("settings"));
-    EXPECT_EQ(dialog.minimumSize(), QSize(536, 231));
-    EXPECT_EQ(dialog.maximumSize(), QSize(536, 231));
+    ExpectFixedWindow(dialog, kSettingsLayout);
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(dialog.OKBtn->isDefault());
-
-    const struct {
-        const char* name;
-        QRect geometry;
-        const char* caption;
-    } rows[] = {
-        {"Bevel1", {8, 8, 521, 177}, nullptr},
-        {"Edit1", {112, 24, 313, 21}, nullptr},
-        {"Button1", {440, 24, 75, 25}, "Select"},
-        {"Edit2", {112, 64, 313, 21}, nullptr},
-        {"Button2", {440, 64, 75, 25}, "Select"},
-        {"SpinEdit1", {112, 104, 65, 22}, nullptr},
-        {"CheckBox1", {112, 152, 305, 17}, "save recently used parameters and restore after startup"},
-        {"OKBtn", {191, 196, 75, 25}, "OK"},
-        {"CancelBtn", {271, 196, 75, 25}, "Cancel"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        QWidget* control = Control(row.name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), row.geometry);
-        if (row.caption) {
-            EXPECT_EQ(qobject_cast<QAbstractButton*>(control)->text(), QString::fromLatin1(row.caption));
-        }
-    }
-
-    const struct {
-        const char* name;
-        QPoint position;
-        const char* caption;
-    } labels[] = {
-        {"Label1", {24, 28}, "mplayer location:"},
-        {"Label2", {29, 68}, "movie directory:"},
-        {"Label3", {28, 108}, "cache size (kB):"},
-    };
-    for (const auto& row : labels) {
-        SCOPED_TRACE(row.name);
-        auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(row.name));
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->pos(), row.position);
-        EXPECT_EQ(label->text(), QString::fromLatin1(row.caption));
-    }
+    ExpectControlsLaidOut(dialog, kSettingsLayout);
 }
 
 TEST_F(SettingsDialogTest, NoCaptionIsClippedOrRunsIntoItsNeighbour)
@@ -374,14 +323,7 @@ TEST_F(SettingsDialogTest, PlayerSelectOffersExecutablesFromThePlayerAndTakesOnl
 TEST_F(SettingsDialogTest, TabOrderFollowsTheFields)
 {
     Show();
-    ASSERT_EQ(FocusedControl(), QStringLiteral("Edit1"));
-    QStringList order;
-    for (int i = 0; i < 8; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        order << FocusedControl();
-    }
-    EXPECT_EQ(order.join(u' ').toStdString(),
-              "Button1 Edit2 Button2 SpinEdit1 CheckBox1 OKBtn CancelBtn Edit1");
+    ExpectTabOrder(kSettingsLayout);
 }
 
 TEST_F(SettingsDialogTest, FocusStartsInThePlayerPathThenReturnsWhereItWas)

@@ -1,0 +1,74 @@
+#include "qt/FromLayout.h"
+
+#include "qt/Caption.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace {
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+void SetUpWindow(QWidget& window, const TWindowLayout& layout)
+{
+    window.setObjectName(Text(layout.Name));
+    window.setWindowTitle(Text(layout.Caption));
+    window.setFixedSize(layout.ClientWidth, layout.ClientHeight);
+}
+
+QWidget* ControlWidget(QWidget& window, const TWindowLayout& layout, std::string_view name)
+{
+    const TControlLayout& control = layout.Control(name);
+    QWidget* parent = *control.Parent ? ControlWidget(window, layout, control.Parent) : &window;
+    return parent ? parent->findChild<QWidget*>(Text(control.Name), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void PlaceControl(QWidget& widget, const TControlLayout& control)
+{
+    widget.setObjectName(Text(control.Name));
+    const TPlace& place = control.Place;
+    if (auto* label = qobject_cast<QLabel*>(&widget)) {
+        label->setText(Text(control.Caption));
+        label->move(place.Left, place.Top);
+        label->adjustSize();
+        return;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget))
+        button->setText(Text(control.Caption));
+    else if (auto* group = qobject_cast<QGroupBox*>(&widget))
+        group->setTitle(Text(control.Caption));
+    else if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+        edit->setText(Text(control.Caption));
+    widget.setGeometry(place.Left, place.Top, place.Width, place.Height);
+}
+
+void FitCaptions(QWidget& window, const TWindowLayout& layout)
+{
+    for (const TControlLayout& control : layout.Controls) {
+        if (control.Kind != TControlKind::Label)
+            continue;
+        auto* label = qobject_cast<QLabel*>(ControlWidget(window, layout, control.Name));
+        FitCaption(*label, *ControlWidget(window, layout, control.LabelFor));
+    }
+}
+
+void SetTabOrder(QWidget& window, const TWindowLayout& layout)
+{
+    QWidget* previous = nullptr;
+    for (const char* name : layout.TabOrder) {
+        QWidget* widget = ControlWidget(window, layout, name);
+        if (!widget)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/Layout.h"
+
+#include <string_view>
+
+class QWidget;
+
+// The window's object name, caption and fixed client size.
+void SetUpWindow(QWidget& window, const TWindowLayout& layout);
+
+// The named control's widget, on the parent the layout gives it; none until it is made.
+QWidget* ControlWidget(QWidget& window, const TWindowLayout& layout, std::string_view name);
+
+// Gives a widget its control's object name, caption and place. A label is as large as its caption.
+void PlaceControl(QWidget& widget, const TControlLayout& control);
+
+// A new widget for the named control, on its parent, named, captioned and placed.
+template <typename W>
+W* MakeControl(QWidget& window, const TWindowLayout& layout, std::string_view name)
+{
+    const TControlLayout& control = layout.Control(name);
+    auto* widget = new W(*control.Parent ? ControlWidget(window, layout, control.Parent) : &window);
+    PlaceControl(*widget, control);
+    return widget;
+}
+
+// Each label is narrowed to end before its field (FitCaption); both must be made.
+void FitCaptions(QWidget& window, const TWindowLayout& layout);
+
+// Tab goes through the controls in the layout's order; one not made yet is left out, and a
+// later call puts it in.
+void SetTabOrder(QWidget& window, const TWindowLayout& layout);
