@@ -1,6 +1,5 @@
 #include "qt/SpinEdit.h"
 
-#include "core/Integer.h"
 #include "qt/Bytes.h"
 
 #include <QApplication>
@@ -11,7 +10,7 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -31,11 +30,6 @@ bool IsAcceptedKeyText(const QString& text)
 }
 
 } // namespace
-
-std::optional<std::int32_t> SpinEditInteger(const QString& text)
-{
-    return ParseInteger(ToBytes(text));
-}
 
 TSpinEdit::TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t increment,
                      QWidget* parent)

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 
 class QLineEdit;
 class QString;
@@ -47,6 +46,3 @@ private:
     QToolButton* Up;
     QToolButton* Down;
 };
-
-// The field's text read the way kadrix.ini's numbers are read; anything else is no integer.
-std::optional<std::int32_t> SpinEditInteger(const QString& text);
