@@ -17,8 +17,7 @@ class TSpinEdit final : public QWidget, public ISpinEdit {
     Q_OBJECT
 
 public:
-    TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t increment,
-              QWidget* parent = nullptr);
+    TSpinEdit(TSpinRange range, std::int32_t increment, QWidget* parent = nullptr);
 
     // The text as an integer, not clamped; text that is no integer reads as the minimum.
     std::int32_t Value() const override;
@@ -30,8 +29,7 @@ public:
     QToolButton* UpButton() const { return Up; }
     QToolButton* DownButton() const { return Down; }
 
-    const std::int32_t MinValue;
-    const std::int32_t MaxValue;
+    const TSpinRange Range;
     const std::int32_t Increment;
 
 protected:
@@ -40,7 +38,6 @@ protected:
 
 private:
     void Step(std::int64_t delta);
-    TSpinRange Range() const { return {MinValue, MaxValue}; }
 
     QLineEdit* LineEdit;
     QToolButton* Up;

@@ -137,10 +137,10 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
     Button2 = MakeDialogButton(this, "Button2", QStringLiteral("Select"), QRect(440, 64, 75, 25));
     Label3 = MakeLabel(this, "Label3", QStringLiteral("cache size (kB):"), 28, 108);
 
-    SpinEdit1 = new TSpinEdit(100, 20000, 100, this);
+    SpinEdit1 = new TSpinEdit(kCacheSizeRange, kCacheSizeStep, this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setGeometry(112, 104, 65, 22);
-    SpinEdit1->SetValue(1000);
+    SpinEdit1->SetValue(kDefaultCacheSize);
     FitCaption(*Label1, *Edit1);
     FitCaption(*Label2, *Edit2);
     FitCaption(*Label3, *SpinEdit1);
