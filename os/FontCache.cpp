@@ -1,5 +1,7 @@
 #include "os/FontCache.h"
 
+#include "os/Os.h"
+
 // Only for the types of the functions looked up at run time: kadrix does not link fontconfig,
 // so that a start that finds its answer cached loads neither it nor freetype, expat, png and
 // brotli behind it.
@@ -31,7 +33,7 @@ constexpr std::string_view kVersionLine = "kadrix subtitle font cache 1";
 // changed this close to the check, or after it, is not trusted.
 constexpr time_t kSettleSeconds = 2;
 
-// A cache file is a few kilobytes; anything far larger is not ours to read through.
+// A cache file is a few kilobytes; anything far larger was not written by us.
 constexpr std::size_t kMaxCacheBytes = 1 << 20;
 
 // The environment fontconfig 2.14 reads (the names in its library, and LANG, where its default
@@ -165,36 +167,15 @@ std::optional<timespec> CheckedTime(std::string_view line)
     return time;
 }
 
-std::optional<std::string> ReadAll(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> bytes = std::string();
-    char buffer[16384];
-    while (true) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > kMaxCacheBytes)
-            bytes.reset();
-        if (n <= 0 || !bytes)
-            break;
-        bytes->append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return bytes;
-}
-
 // The cached file, while the cache is whole, of this version and context, and every input
 // is as recorded and had settled when it was recorded.
 std::optional<std::string> ReadCache(const std::string& cacheFile, const std::string& family, timespec now)
 {
-    const std::optional<std::string> text = ReadAll(cacheFile);
-    if (!text)
+    const TFileRead file = ReadWholeFile(cacheFile);
+    if (file.Outcome != TFileRead::Read || file.Bytes.size() > kMaxCacheBytes)
         return std::nullopt;
     std::vector<std::string_view> lines;
-    for (std::string_view rest = *text; !rest.empty();) {
+    for (std::string_view rest = file.Bytes; !rest.empty();) {
         const std::size_t newline = rest.find('\n');
         if (newline == std::string_view::npos)
             return std::nullopt; // cut short in its last line

@@ -315,7 +315,9 @@ void RewriteInPlace(const std::string& path, const std::string& contents)
 
 TFileRead ReadWholeFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a named pipe would hold the open until a writer came, a serial
+    // line until its carrier. Neither is a file, and neither is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return {errno == ENOENT ? TFileRead::Missing : TFileRead::Unreadable, {}};
     TFileRead result{TFileRead::NotAFile, {}};
