@@ -7,7 +7,6 @@
 // brotli behind it.
 #include <fontconfig/fontconfig.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +16,6 @@
 #include <utility>
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,21 +207,7 @@ std::optional<std::string> ReadCache(const std::string& cacheFile, const std::st
     return font;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Written whole beside the old file and renamed over it, so a reader finds the old cache or
-// the new one, never a part. Any failure only leaves the next start to ask fontconfig again.
+// Any failure only leaves the next start to ask fontconfig again.
 void WriteCache(const std::string& cacheFile, const std::string& family, const TFontMatch& match, timespec now)
 {
     const std::size_t slash = cacheFile.rfind('/');
@@ -258,14 +242,9 @@ void WriteCache(const std::string& cacheFile, const std::string& family, const T
                 record(end == 0 ? "/" : input.substr(0, end));
     text += "end\n";
 
-    std::string temporary = cacheFile + ".new-XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return;
-    bool written = WriteAll(fd, text) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || rename(temporary.c_str(), cacheFile.c_str()) != 0)
-        unlink(temporary.c_str());
+    // Never rewritten where it is: a reader that found a part could take it for a whole cache.
+    // Its lines name the user's files and environment, so only the user reads it.
+    ReplaceWholeFile(cacheFile, text, TNewFileAccess::OwnerOnly);
 }
 
 // The few fontconfig functions kadrix uses, from the library loaded at run time.

@@ -622,6 +622,22 @@ TEST(FontCache, ACacheThatIsNoFileIsAMissAndNothingWaitsOnIt)
     }
 }
 
+// Its lines name the user's files and environment, so the cache is the user's alone, whoever
+// could read the one it replaces.
+TEST(FontCache, OnlyItsUserCanReadTheCache)
+{
+    TFontWorld world;
+    const TLiveFontMatch live = [](const std::string&) { return TFontMatch {"/fonts/a.ttf", {}}; };
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    ASSERT_EQ(Lookup(world.cache, Later(), live).Live, 1);
+    EXPECT_EQ(fs::status(world.cache).permissions(), ownerOnly) << "written new";
+
+    fs::permissions(world.cache, ownerOnly | fs::perms::group_read | fs::perms::others_read);
+    setenv("LANG", "de_DE.UTF-8", 1);
+    ASSERT_EQ(Lookup(world.cache, Later(), live).Live, 1);
+    EXPECT_EQ(fs::status(world.cache).permissions(), ownerOnly) << "written over a readable one";
+}
+
 TEST(FontCache, WithoutFontconfigThereIsNoFontAndNothingIsCached)
 {
     EXPECT_FALSE(LiveFontMatch("Arial", "libkadrix-no-such-library.so.1"));
