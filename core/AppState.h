@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+// The player's cache in kB when the settings give none, or none that can be used.
+inline constexpr std::int32_t kDefaultCacheSize = 1000;
+
 // The one state record of the process, shared by all three windows.
 struct TAppState {
     std::string VideoFile;
@@ -17,7 +20,7 @@ struct TAppState {
     bool SubtitleDropped = false;
     // 1 means on; every other value, a hand-edited 2 included, means off.
     std::int32_t SaveRecent = 1;
-    std::int32_t CacheSize = 1000;
+    std::int32_t CacheSize = kDefaultCacheSize;
 };
 
 // The main window's fields as remembered in kadrix.ini.

@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 
 #include "core/Integer.h"
+#include "core/SpinRules.h"
 #include "os/Os.h"
 
 #include <cstdint>
@@ -101,8 +102,10 @@ bool ReadSettings(TIniReader& in, TAppState& state, TRecentParameters& recent,
         boxes.Show(kNoMovieDir);
     if (!in.ReadInteger(state.CacheSize))
         return false;
-    if (state.CacheSize < 100)
-        state.CacheSize = 1000;
+    // Below what the settings dialog offers the size is taken as unset; above, it is played as
+    // it stands (the dialog brings it into range only when it shows it).
+    if (state.CacheSize < kCacheSizeRange.Min)
+        state.CacheSize = kDefaultCacheSize;
     if (!in.ReadInteger(state.SaveRecent))
         return false;
     if (state.SaveRecent != 1)
@@ -120,7 +123,7 @@ void ApplyDefaults(TAppState& state, bool portable)
     if (std::string player = DefaultPlayerPath(state.ProgramDir); !player.empty())
         state.PlayerPath = std::move(player);
     state.MovieDir = DefaultMovieDir(state.ProgramDir, portable);
-    state.CacheSize = 1000;
+    state.CacheSize = kDefaultCacheSize;
     state.SaveRecent = 1;
 }
 

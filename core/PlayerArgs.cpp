@@ -73,7 +73,8 @@ static std::string WindowsFolderPart(const std::string& path)
     const auto last = path.find_last_of("\\:");
     if (last == std::string::npos)
         return {};
-    // A backslash stays only at a drive root, at the very start, or after another backslash.
+    // The separator after a folder's name goes; one that belongs to a root (C:\, a leading \,
+    // the second \ of \\server) stays, as without it the path would name another folder.
     if (path[last] == '\\' && last > 0 && path[last - 1] != '\\' && path[last - 1] != ':')
         return path.substr(0, last);
     return path.substr(0, last + 1);

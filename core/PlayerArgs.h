@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AppState.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ struct TMoviePlayRequest {
     bool OnTop = false;
     bool Deinterlace = false;
     std::string Extra;
-    std::int32_t CacheSize = 1000;
+    std::int32_t CacheSize = kDefaultCacheSize;
     // The file handed to -font; see WindowsFontFile and SubtitleFontFile. Without one, -font is
     // left out: an empty "" would vanish in the split and the player would take -subcp for it.
     std::string FontFile;

@@ -31,3 +31,12 @@ std::optional<std::string> SpinFocusOutText(std::string_view text, TSpinRange ra
         return std::nullopt;
     return SpinText(*number, range);
 }
+
+bool IsSpinKeyAccepted(std::u16string_view typed, std::u16string_view decimalSeparator)
+{
+    if (typed == decimalSeparator)
+        return true;
+    return std::all_of(typed.begin(), typed.end(), [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c < 32 || c == 127;
+    });
+}

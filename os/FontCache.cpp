@@ -1,11 +1,12 @@
 #include "os/FontCache.h"
 
+#include "os/Os.h"
+
 // Only for the types of the functions looked up at run time: kadrix does not link fontconfig,
 // so that a start that finds its answer cached loads neither it nor freetype, expat, png and
 // brotli behind it.
 #include <fontconfig/fontconfig.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +16,6 @@
 #include <utility>
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +31,7 @@ constexpr std::string_view kVersionLine = "kadrix subtitle font cache 1";
 // changed this close to the check, or after it, is not trusted.
 constexpr time_t kSettleSeconds = 2;
 
-// A cache file is a few kilobytes; anything far larger is not ours to read through.
+// A cache file is a few kilobytes; anything far larger was not written by us.
 constexpr std::size_t kMaxCacheBytes = 1 << 20;
 
 // The environment fontconfig 2.14 reads (the names in its library, and LANG, where its default
@@ -165,36 +165,15 @@ std::optional<timespec> CheckedTime(std::string_view line)
     return time;
 }
 
-std::optional<std::string> ReadAll(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> bytes = std::string();
-    char buffer[16384];
-    while (true) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > kMaxCacheBytes)
-            bytes.reset();
-        if (n <= 0 || !bytes)
-            break;
-        bytes->append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    return bytes;
-}
-
 // The cached file, while the cache is whole, of this version and context, and every input
 // is as recorded and had settled when it was recorded.
 std::optional<std::string> ReadCache(const std::string& cacheFile, const std::string& family, timespec now)
 {
-    const std::optional<std::string> text = ReadAll(cacheFile);
-    if (!text)
+    const TFileRead file = ReadWholeFile(cacheFile);
+    if (file.Outcome != TFileRead::Read || file.Bytes.size() > kMaxCacheBytes)
         return std::nullopt;
     std::vector<std::string_view> lines;
-    for (std::string_view rest = *text; !rest.empty();) {
+    for (std::string_view rest = file.Bytes; !rest.empty();) {
         const std::size_t newline = rest.find('\n');
         if (newline == std::string_view::npos)
             return std::nullopt; // cut short in its last line
@@ -228,21 +207,7 @@ std::optional<std::string> ReadCache(const std::string& cacheFile, const std::st
     return font;
 }
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Written whole beside the old file and renamed over it, so a reader finds the old cache or
-// the new one, never a part. Any failure only leaves the next start to ask fontconfig again.
+// Any failure only leaves the next start to ask fontconfig again.
 void WriteCache(const std::string& cacheFile, const std::string& family, const TFontMatch& match, timespec now)
 {
     const std::size_t slash = cacheFile.rfind('/');
@@ -277,14 +242,9 @@ void WriteCache(const std::string& cacheFile, const std::string& family, const T
                 record(end == 0 ? "/" : input.substr(0, end));
     text += "end\n";
 
-    std::string temporary = cacheFile + ".new-XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return;
-    bool written = WriteAll(fd, text) && fsync(fd) == 0;
-    written = close(fd) == 0 && written;
-    if (!written || rename(temporary.c_str(), cacheFile.c_str()) != 0)
-        unlink(temporary.c_str());
+    // Never rewritten where it is: a reader that found a part could take it for a whole cache.
+    // Its lines name the user's files and environment, so only the user reads it.
+    ReplaceWholeFile(cacheFile, text, TNewFileAccess::OwnerOnly);
 }
 
 // The few fontconfig functions kadrix uses, from the library loaded at run time.

@@ -65,7 +65,17 @@ bool CreateEmptyFile(const std::string& path);
 // POSIX, through a link, the file it names is saved.
 void SaveWholeFile(const std::string& path, const std::string& contents);
 
-#ifdef _WIN32
+#ifndef _WIN32
+// Who may use the file a replace puts in place: whoever the old file let (a file made new gets
+// what the umask leaves), or its owner alone.
+enum class TNewFileAccess { AsTheOldFile, OwnerOnly };
+enum class TReplaced { Whole, Unchanged, NoTemporaryFile };
+// The file at path becomes contents at once: they go to a new file beside it, which is renamed
+// over it once whole and on disk, so a reader finds the old file or the new one, never a part. A
+// link at path is itself replaced. Unchanged when a write or the rename failed; NoTemporaryFile
+// when nothing could be made beside it.
+TReplaced ReplaceWholeFile(const std::string& path, const std::string& contents, TNewFileAccess access);
+#else
 // The two things a save on Windows asks of the disk, apart so that a test can refuse the
 // temporary file or let a write come up short, as a full disk does.
 class TSaveDisk {

@@ -274,28 +274,6 @@ std::optional<std::string> ReadAll(int fd)
     }
 }
 
-enum class TReplaced { Done, NoTemporaryFile };
-
-TReplaced ReplaceWhole(const std::string& path, const std::string& contents)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return TReplaced::NoTemporaryFile;
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0) {
-        fchmod(fd, old.st_mode & 07777);
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    const bool whole = WriteAll(fd, contents, 0) && fsync(fd) == 0;
-    if (close(fd) != 0 || !whole || rename(temporary.c_str(), path.c_str()) != 0)
-        unlink(temporary.c_str());
-    return TReplaced::Done;
-}
-
 // For a writable file in a folder we may not write (a read-only share used portably).
 void RewriteInPlace(const std::string& path, const std::string& contents)
 {
@@ -313,9 +291,36 @@ void RewriteInPlace(const std::string& path, const std::string& contents)
 
 } // namespace
 
+TReplaced ReplaceWholeFile(const std::string& path, const std::string& contents, TNewFileAccess access)
+{
+    std::string temporary = path + ".new-XXXXXX";
+    // Made for its owner alone.
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return TReplaced::NoTemporaryFile;
+    if (access == TNewFileAccess::AsTheOldFile) {
+        struct stat old {};
+        if (stat(path.c_str(), &old) == 0) {
+            fchmod(fd, old.st_mode & 07777);
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(fd, 0666 & ~mask);
+        }
+    }
+    const bool whole = WriteAll(fd, contents, 0) && fsync(fd) == 0;
+    if (close(fd) != 0 || !whole || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return TReplaced::Unchanged;
+    }
+    return TReplaced::Whole;
+}
+
 TFileRead ReadWholeFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a named pipe would hold the open until a writer came, a serial
+    // line until its carrier. Neither is a file, and neither is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return {errno == ENOENT ? TFileRead::Missing : TFileRead::Unreadable, {}};
     TFileRead result{TFileRead::NotAFile, {}};
@@ -353,7 +358,7 @@ void SaveWholeFile(const std::string& given, const std::string& contents)
     // Its folder would let us replace it, but a read-only file says to keep it.
     if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
         return;
-    if (ReplaceWhole(path, contents) == TReplaced::NoTemporaryFile)
+    if (ReplaceWholeFile(path, contents, TNewFileAccess::AsTheOldFile) == TReplaced::NoTemporaryFile)
         RewriteInPlace(path, contents);
 }
 

@@ -1,6 +1,5 @@
 #include "qt/SpinEdit.h"
 
-#include "core/Integer.h"
 #include "qt/Bytes.h"
 
 #include <QApplication>
@@ -11,37 +10,18 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
 
 constexpr int ButtonWidth = 16;
-constexpr int RepeatDelayMs = 400;
-constexpr int RepeatIntervalMs = 100;
-
-bool IsAcceptedKeyText(const QString& text)
-{
-    if (text == QLocale().decimalPoint())
-        return true;
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return (u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u < 32 || u == 127;
-    });
-}
 
 } // namespace
 
-std::optional<std::int32_t> SpinEditInteger(const QString& text)
-{
-    return ParseInteger(ToBytes(text));
-}
-
-TSpinEdit::TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t increment,
-                     QWidget* parent)
+TSpinEdit::TSpinEdit(TSpinRange range, std::int32_t increment, QWidget* parent)
     : QWidget(parent)
-    , MinValue(minValue)
-    , MaxValue(maxValue)
+    , Range(range)
     , Increment(increment)
     , LineEdit(new QLineEdit(this))
     , Up(new QToolButton(this))
@@ -54,8 +34,8 @@ TSpinEdit::TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t 
     for (QToolButton* button : {Up, Down}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRepeat(true);
-        button->setAutoRepeatDelay(RepeatDelayMs);
-        button->setAutoRepeatInterval(RepeatIntervalMs);
+        button->setAutoRepeatDelay(kSpinRepeatDelayMs);
+        button->setAutoRepeatInterval(kSpinRepeatIntervalMs);
     }
     Up->setArrowType(Qt::UpArrow);
     Down->setArrowType(Qt::DownArrow);
@@ -64,17 +44,17 @@ TSpinEdit::TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t 
     connect(Up, &QToolButton::pressed, this, [this] { LineEdit->setFocus(Qt::MouseFocusReason); Step(Increment); });
     connect(Down, &QToolButton::pressed, this, [this] { LineEdit->setFocus(Qt::MouseFocusReason); Step(-std::int64_t{Increment}); });
 
-    SetValue(MinValue);
+    SetValue(Range.Min);
 }
 
 std::int32_t TSpinEdit::Value() const
 {
-    return ReadSpinValue(ToBytes(Text()), MinValue);
+    return ReadSpinValue(ToBytes(Text()), Range.Min);
 }
 
 void TSpinEdit::SetValue(std::int32_t value)
 {
-    LineEdit->setText(FromBytes(SpinText(value, Range())));
+    LineEdit->setText(FromBytes(SpinText(value, Range)));
 }
 
 QString TSpinEdit::Text() const
@@ -84,7 +64,7 @@ QString TSpinEdit::Text() const
 
 void TSpinEdit::Step(std::int64_t delta)
 {
-    SetValue(StepSpin(Value(), delta, Range()));
+    SetValue(StepSpin(Value(), delta, Range));
 }
 
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
@@ -101,7 +81,9 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
         // Only typed characters are filtered; shortcuts such as paste pass, and so does
         // whatever they insert.
         const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (!shortcut && !key->text().isEmpty() && !IsAcceptedKeyText(key->text())) {
+        const QString typed = key->text();
+        if (!shortcut && !typed.isEmpty()
+            && !IsSpinKeyAccepted(typed.toStdU16String(), QLocale().decimalPoint().toStdU16String())) {
             QApplication::beep();
             return true;
         }
@@ -110,7 +92,7 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
         // moving to another control of the window brings a number back into range.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (const std::optional<std::string> text = SpinFocusOutText(ToBytes(Text()), Range()))
+            if (const std::optional<std::string> text = SpinFocusOutText(ToBytes(Text()), Range))
                 LineEdit->setText(FromBytes(*text));
         }
     }

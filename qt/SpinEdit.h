@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <optional>
 
 class QLineEdit;
 class QString;
@@ -18,8 +17,7 @@ class TSpinEdit final : public QWidget, public ISpinEdit {
     Q_OBJECT
 
 public:
-    TSpinEdit(std::int32_t minValue, std::int32_t maxValue, std::int32_t increment,
-              QWidget* parent = nullptr);
+    TSpinEdit(TSpinRange range, std::int32_t increment, QWidget* parent = nullptr);
 
     // The text as an integer, not clamped; text that is no integer reads as the minimum.
     std::int32_t Value() const override;
@@ -31,8 +29,7 @@ public:
     QToolButton* UpButton() const { return Up; }
     QToolButton* DownButton() const { return Down; }
 
-    const std::int32_t MinValue;
-    const std::int32_t MaxValue;
+    const TSpinRange Range;
     const std::int32_t Increment;
 
 protected:
@@ -41,12 +38,8 @@ protected:
 
 private:
     void Step(std::int64_t delta);
-    TSpinRange Range() const { return {MinValue, MaxValue}; }
 
     QLineEdit* LineEdit;
     QToolButton* Up;
     QToolButton* Down;
 };
-
-// The field's text read the way kadrix.ini's numbers are read; anything else is no integer.
-std::optional<std::int32_t> SpinEditInteger(const QString& text);

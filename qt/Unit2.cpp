@@ -123,9 +123,9 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
     Button2 = MakeDialogButton(*this, kSettingsLayout, "Button2");
     Label3 = MakeControl<QLabel>(*this, kSettingsLayout, "Label3");
 
-    SpinEdit1 = new TSpinEdit(100, 20000, 100, this);
+    SpinEdit1 = new TSpinEdit(kCacheSizeRange, kCacheSizeStep, this);
     PlaceControl(*SpinEdit1, kSettingsLayout.Control("SpinEdit1"));
-    SpinEdit1->SetValue(1000);
+    SpinEdit1->SetValue(kDefaultCacheSize);
     FitCaptions(*this, kSettingsLayout);
 
     CheckBox1 = MakeControl<QCheckBox>(*this, kSettingsLayout, "CheckBox1");

@@ -558,6 +558,86 @@ TEST(FontCache, ACacheThatCannotBeWrittenOnlyCostsALiveMatch)
     }
 }
 
+// A start never waits on what stands at the cache's name, and takes anything but a file there
+// for a miss. Each lookup runs in a child; one still waiting at the wait's limit is let go by a
+// writer on the pipe, and fails.
+TEST(FontCache, ACacheThatIsNoFileIsAMissAndNothingWaitsOnIt)
+{
+    struct TRow {
+        const char* what;
+        std::function<void(TFontWorld&)> make;
+        fs::file_type after; // at the cache's name once the answer is written
+    };
+    const auto pipeAt = [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; };
+    const TRow rows[] = {
+        {"a named pipe", [&](TFontWorld& world) { pipeAt(world.cache); }, fs::file_type::regular},
+        {"a link to a named pipe",
+         [&](TFontWorld& world) {
+             pipeAt(world.dir / "pipe");
+             fs::create_symlink(world.dir / "pipe", world.cache);
+         },
+         fs::file_type::regular},
+        {"an empty folder", [](TFontWorld& world) { fs::create_directory(world.cache); }, fs::file_type::directory},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        TFontWorld world;
+        row.make(world);
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const timespec now = Later();
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(out[0]);
+            int calls = 0;
+            const TLiveFontMatch live = [&](const std::string&) {
+                ++calls;
+                return TFontMatch {"/fonts/a.ttf", {}};
+            };
+            const std::string file = CachedFontFile(world.cache.string(), "Arial", live, now);
+            const std::string result = std::to_string(calls) + '\n' + file;
+            _exit(write(out[1], result.data(), result.size()) == static_cast<ssize_t>(result.size()) ? 0 : 1);
+        }
+        close(out[1]);
+        int status = 0;
+        const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            for (const fs::path& end : {world.cache, world.dir / "pipe"})
+                if (const int fd = open(end.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                    close(fd);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "the lookup waited on the cache";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        char buffer[256];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        close(out[0]);
+        EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "1\n/fonts/a.ttf");
+        // The name is replaced, not what a link there leads to.
+        EXPECT_EQ(fs::symlink_status(world.cache).type(), row.after);
+        if (const fs::file_status target = fs::symlink_status(world.dir / "pipe"); fs::exists(target)) {
+            EXPECT_TRUE(fs::is_fifo(target));
+        }
+    }
+}
+
+// Its lines name the user's files and environment, so the cache is the user's alone, whoever
+// could read the one it replaces.
+TEST(FontCache, OnlyItsUserCanReadTheCache)
+{
+    TFontWorld world;
+    const TLiveFontMatch live = [](const std::string&) { return TFontMatch {"/fonts/a.ttf", {}}; };
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    ASSERT_EQ(Lookup(world.cache, Later(), live).Live, 1);
+    EXPECT_EQ(fs::status(world.cache).permissions(), ownerOnly) << "written new";
+
+    fs::permissions(world.cache, ownerOnly | fs::perms::group_read | fs::perms::others_read);
+    setenv("LANG", "de_DE.UTF-8", 1);
+    ASSERT_EQ(Lookup(world.cache, Later(), live).Live, 1);
+    EXPECT_EQ(fs::status(world.cache).permissions(), ownerOnly) << "written over a readable one";
+}
+
 TEST(FontCache, WithoutFontconfigThereIsNoFontAndNothingIsCached)
 {
     EXPECT_FALSE(LiveFontMatch("Arial", "libkadrix-no-such-library.so.1"));

@@ -4,6 +4,7 @@
 #include "tests/ByteNames.h"
 #include "tests/LayoutChecks.h"
 #include "tests/SettingsDialogCases.h"
+#include "tests/SpinRuleCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,6 +96,7 @@ TEST_F(SettingsDialogTest, ShowsDesignTextsUntilFirstShownThenTheState)
 {
     EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("Edit1"));
     EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("Edit2"));
+    EXPECT_EQ(dialog.SpinEdit1->Text(), QStringLiteral("1000"));
 
     state.CacheSize = 50000;
     state.SaveRecent = 2;
@@ -202,6 +204,19 @@ TEST_F(SettingsDialogTest, EnterStoresTheCacheSizeAsTypedAndAClickStoresItClampe
         ASSERT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(state.CacheSize, row.stored);
+    }
+}
+
+// The dialog's own field: its arrows step by 100 and keep it within 100..20000.
+TEST_F(SettingsDialogTest, TheCacheSizeFieldStepsWithinItsRange)
+{
+    Show();
+    dialog.SpinEdit1->setFocus(Qt::TabFocusReason);
+    for (const TSpinStepCase& row : kSpinStepCases) {
+        SCOPED_TRACE(row.name);
+        dialog.SpinEdit1->Edit()->setText(QString::fromStdString(row.text));
+        QTest::keyClick(dialog.SpinEdit1->Edit(), row.up ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(dialog.SpinEdit1->Text(), QString::fromStdString(row.after));
     }
 }
 

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         auto* layout = new QVBoxLayout(&window);
-        spin = new TSpinEdit(100, 20000, 100);
+        spin = new TSpinEdit({100, 20000}, 100);
         other = new QLineEdit;
         layout->addWidget(spin);
         layout->addWidget(other);
@@ -132,6 +132,17 @@ TEST_F(SpinEditTest, HeldArrowRepeatsUntilReleased)
     later.start(up->autoRepeatDelay() + up->autoRepeatInterval());
     ASSERT_TRUE(laterFired.wait(30000));
     EXPECT_EQ(spin->Value(), released) << "no step at or after the release";
+}
+
+// The toolkit's own repeat drives a held button; the press itself is the first step.
+TEST_F(SpinEditTest, AHeldArrowRepeatsAfter400MsThenEvery100Ms)
+{
+    for (QToolButton* button : {spin->UpButton(), spin->DownButton()}) {
+        SCOPED_TRACE(button == spin->UpButton() ? "up" : "down");
+        EXPECT_TRUE(button->autoRepeat());
+        EXPECT_EQ(button->autoRepeatDelay(), 400);
+        EXPECT_EQ(button->autoRepeatInterval(), 100);
+    }
 }
 
 TEST_F(SpinEditTest, TypingTakesDigitsSignsAndTheDecimalSeparatorOnly)

@@ -15,17 +15,16 @@ const int kEditId = 1;
 const int kArrowsId = 2;
 // On the edit box, whose own timers count from 0.
 const UINT_PTR kRepeatTimer = 0x5E;
-const UINT kRepeatDelayMs = 400;
-const UINT kRepeatIntervalMs = 100;
 
 bool IsAcceptedChar(unsigned char c)
 {
-    if (c < 32 || c == 127 || (c >= '0' && c <= '9') || c == '+' || c == '-')
-        return true;
-    // The separator as the user's locale has it, read at each key as the user may change it.
+    // The separator as the user's locale has it, read at each key as the user may change it; a
+    // key types one byte, so only the separator's first can match it.
     char separator[4] = {};
     GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
-    return c == static_cast<unsigned char>(separator[0]);
+    const char16_t typed = c;
+    const char16_t first = static_cast<unsigned char>(separator[0]);
+    return IsSpinKeyAccepted({&typed, 1}, {&first, 1});
 }
 
 LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
@@ -142,7 +141,7 @@ void TWin32SpinEdit::Press(std::int64_t delta, bool byMouse)
     HeldByMouse = byMouse;
     Repeating = false;
     Step(delta);
-    SetTimer(EditBox, kRepeatTimer, kRepeatDelayMs, nullptr);
+    SetTimer(EditBox, kRepeatTimer, kSpinRepeatDelayMs, nullptr);
 }
 
 void TWin32SpinEdit::Release()
@@ -161,7 +160,7 @@ void TWin32SpinEdit::Repeat()
         return;
     }
     if (!Repeating) {
-        SetTimer(EditBox, kRepeatTimer, kRepeatIntervalMs, nullptr);
+        SetTimer(EditBox, kRepeatTimer, kSpinRepeatIntervalMs, nullptr);
         Repeating = true;
     }
     // An arrow held with the mouse steps only while the pointer stays on it, as it shows

@@ -50,8 +50,8 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
     Button2 = button(kButton2, "Select", BS_PUSHBUTTON, 440, 64);
     SpinEdit1.emplace(MakeControl(TWin32SpinEdit::WindowClass(), "", 0, WS_EX_CONTROLPARENT, kSpinEdit1, 112, 104,
                                   65, 22),
-                      TSpinRange{100, 20000}, 100);
-    SpinEdit1->SetValue(1000);
+                      kCacheSizeRange, kCacheSizeStep);
+    SpinEdit1->SetValue(kDefaultCacheSize);
     CheckBox1 = MakeControl("BUTTON", "save recently used parameters and restore after startup",
                             WS_TABSTOP | BS_AUTOCHECKBOX, 0, kCheckBox1, 112, 152, 305, 17);
     OKBtn = button(IDOK, "OK", BS_DEFPUSHBUTTON, 191, 196);
