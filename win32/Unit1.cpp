@@ -1,5 +1,4 @@
 #include "win32/Unit1.h"
-#include "win32/Win32Modal.h"
 
 #include <shellapi.h>
 
@@ -62,26 +61,22 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     return CallWindowProcA(original, box, message, wParam, lParam);
 }
 
-void RegisterClasses(HINSTANCE instance)
+// The program's own icon, from its resources; the system's where there is none.
+HICON ProgramIcon()
+{
+    const HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+    return icon ? icon : LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+}
+
+void RegisterPanelClass()
 {
     static bool registered = false;
     if (registered)
         return;
-    WNDCLASSA window{};
-    window.lpfnWndProc = DefWindowProcA;
-    window.hInstance = instance;
-    window.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    window.hIcon = LoadIconA(instance, "MAINICON");
-    if (!window.hIcon)
-        window.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-    window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window.lpszClassName = kWindowClass;
-    RegisterClassA(&window);
-
     WNDCLASSA panel{};
     panel.lpfnWndProc = PanelProc;
-    panel.hInstance = instance;
-    panel.hCursor = window.hCursor;
+    panel.hInstance = GetModuleHandleA(nullptr);
+    panel.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     panel.lpszClassName = kPanelClass;
     RegisterClassA(&panel);
     registered = true;
@@ -90,21 +85,13 @@ void RegisterClasses(HINSTANCE instance)
 } // namespace
 
 Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes)
+    : TWin32Window({kWindowClass, ProgramIcon(), kWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT}, "kadrix",
+                   kClientWidth, kClientHeight)
 {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    RegisterClasses(instance);
-
-    Font = DialogFont();
-
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-    Window = CreateWindowExA(0, kWindowClass, "kadrix", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                             nullptr);
-    SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Tmain::WindowProc));
+    RegisterPanelClass();
     CreateControls();
-    DragAcceptFiles(Window, TRUE);
+    SetFirstFocus(Edit1);
+    DragAcceptFiles(Handle(), TRUE);
 
     Edit1Box.Handle = Edit1;
     Edit2Box.Handle = Edit2;
@@ -117,30 +104,15 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
     Main.emplace(state, launcher, fileDialogs, messageBoxes,
                  TMainControls{Edit1Box, Edit2Box, Edit4Box, Edit5Box, CheckBox1Box, CheckBox2Box, CheckBox3Box,
                                Edit3Box, OpenDialog1, OpenDialog2},
-                 TWindowOwner(Window));
-}
-
-Tmain::~Tmain()
-{
-    if (IsWindow(Window)) {
-        SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
-        DestroyWindow(Window);
-    }
+                 TWindowOwner(Handle()));
 }
 
 void Tmain::CreateControls()
 {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
     // Made in tab order, since the first made is the first in the Z order; the labels, group
     // boxes and panels come last, under the controls drawn on them.
     auto make = [&](const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y, int w,
-                    int h) {
-        HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, x, y, w,
-                                       h, Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                       nullptr);
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
-        return control;
-    };
+                    int h) { return MakeControl(cls, text, style, exStyle, id, x, y, w, h); };
     auto edit = [&](int id, int x, int y, int w, DWORD extra) {
         HWND control = make("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | extra, WS_EX_CLIENTEDGE, id, x, y, w, 21);
         // Any length, as a path or the player's command line may be long.
@@ -199,27 +171,20 @@ void Tmain::Dispatch(MSG& message)
     // dialog manager would send IDOK instead, as this window has no default button.
     const bool enter =
         (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && message.wParam == VK_RETURN;
-    if (enter && GetParent(message.hwnd) == Window &&
+    const HWND window = Handle();
+    if (enter && GetParent(message.hwnd) == window &&
         (SendMessageA(message.hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-        SendMessageA(Window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED),
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED),
                      reinterpret_cast<LPARAM>(message.hwnd));
         return;
     }
-    if (IsDialogMessageA(Window, &message))
+    if (IsDialogMessageA(window, &message))
         return;
     TranslateMessage(&message);
     DispatchMessageA(&message);
 }
 
-LRESULT CALLBACK Tmain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<Tmain*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self || !self->Main)
-        return DefWindowProcA(window, message, wParam, lParam);
-    return self->Handle(message, wParam, lParam);
-}
-
-LRESULT Tmain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Tmain::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
@@ -235,34 +200,18 @@ LRESULT Tmain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         break;
-    // The control that had the focus gets it back when the window is active again; at first
-    // that is the first in the tab order.
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && GetParent(focus) == Window)
-                Focused = focus;
-        } else {
-            SetFocus(Focused ? Focused : Edit1);
-        }
-        return 0;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
-    // Labels, check boxes, group box captions and the read-only box on the face colour.
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_CLOSE:
         Main->FormDestroy();
-        DestroyWindow(Window);
+        DestroyWindow(Handle());
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(Window, message, wParam, lParam);
+    return TWin32Window::WindowMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK Tmain::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
@@ -273,7 +222,7 @@ LRESULT CALLBACK Tmain::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
         return CallWindowProcA(original, edit, message, wParam, lParam) | DLGC_WANTMESSAGE;
     // With Alt held the key comes as a system key; it plays all the same.
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
-        auto* self = reinterpret_cast<Tmain*>(GetWindowLongPtrA(GetParent(edit), GWLP_USERDATA));
+        auto* self = static_cast<Tmain*>(Of(GetParent(edit)));
         if (self && self->Main) {
             const int id = GetDlgCtrlID(edit);
             const TMainEdit which = id == kEdit1 ? TMainEdit::Edit1

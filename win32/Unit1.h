@@ -5,19 +5,16 @@
 // area; the group boxes and panels are drawn under the controls they hold.
 #include "core/MainWindow.h"
 #include "win32/Win32Controls.h"
+#include "win32/Win32Window.h"
 
 #include <windows.h>
 
 #include <optional>
 
-class Tmain {
+class Tmain final : public TWin32Window {
 public:
     Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes);
-    ~Tmain();
-    Tmain(const Tmain&) = delete;
-    Tmain& operator=(const Tmain&) = delete;
 
-    HWND Handle() const { return Window; }
     TMainWindow& Behaviour() { return *Main; }
 
     // One message of the loop, with Tab between the controls.
@@ -34,15 +31,11 @@ public:
     TOpenDialog OpenDialog1, OpenDialog2;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void CreateControls();
     void DropFiles(HDROP drop);
 
-    HWND Window = nullptr;
-    HFONT Font = nullptr;
-    HWND Focused = nullptr;
     TWin32EditBox Edit1Box, Edit2Box, Edit4Box, Edit5Box;
     TWin32CheckBox CheckBox1Box, CheckBox2Box, CheckBox3Box;
     TWin32CommandLineBox Edit3Box;
