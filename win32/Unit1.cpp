@@ -1,5 +1,7 @@
 #include "win32/Unit1.h"
 
+#include "core/Layout.h"
+
 #include <shellapi.h>
 
 #include <string>
@@ -9,8 +11,6 @@ namespace {
 
 const char kWindowClass[] = "Tmain";
 const char kPanelClass[] = "TPanel";
-const int kClientWidth = 689;
-const int kClientHeight = 337;
 const DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 // Control ids: none is IDOK or IDCANCEL, as the window has no default or cancel button.
@@ -23,6 +23,31 @@ enum : int {
 // The panels' bevels, by the panel's id.
 const int kPanel1 = 301;
 const int kPanel2 = 302;
+
+const TControlSlot<Tmain> kSlots[] = {
+    {"Panel2", &Tmain::Panel2, kPanel2},
+    {"GroupBox1", &Tmain::GroupBox1, kOther},
+    {"Label1", &Tmain::Label1, kOther},
+    {"Edit1", &Tmain::Edit1, kEdit1},
+    {"Button1", &Tmain::Button1, kButton1},
+    {"Label2", &Tmain::Label2, kOther},
+    {"Edit2", &Tmain::Edit2, kEdit2},
+    {"Button2", &Tmain::Button2, kButton2},
+    {"Label3", &Tmain::Label3, kOther},
+    {"Edit4", &Tmain::Edit4, kEdit4},
+    {"Button5", &Tmain::Button5, kButton5},
+    {"CheckBox1", &Tmain::CheckBox1, kOther},
+    {"CheckBox2", &Tmain::CheckBox2, kOther},
+    {"CheckBox3", &Tmain::CheckBox3, kOther},
+    {"Panel1", &Tmain::Panel1, kPanel1},
+    {"Button3", &Tmain::Button3, kButton3},
+    {"GroupBox2", &Tmain::GroupBox2, kOther},
+    {"Edit5", &Tmain::Edit5, kEdit5},
+    {"Button6", &Tmain::Button6, kButton6},
+    // The player's command line is shown, not typed.
+    {"Edit3", &Tmain::Edit3, kEdit3, ES_READONLY},
+    {"Button4", &Tmain::Button4, kButton4},
+};
 
 LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -85,8 +110,8 @@ void RegisterPanelClass()
 } // namespace
 
 Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes)
-    : TWin32Window({kWindowClass, ProgramIcon(), kWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT}, "kadrix",
-                   kClientWidth, kClientHeight)
+    : TWin32Window({kWindowClass, ProgramIcon(), kWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT}, kMainLayout.Caption,
+                   kMainLayout.ClientWidth, kMainLayout.ClientHeight)
 {
     RegisterPanelClass();
     CreateControls();
@@ -109,50 +134,12 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
 
 void Tmain::CreateControls()
 {
-    // Made in tab order, since the first made is the first in the Z order; the labels, group
-    // boxes and panels come last, under the controls drawn on them.
-    auto make = [&](const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y, int w,
-                    int h) { return MakeControl(cls, text, style, exStyle, id, x, y, w, h); };
-    auto edit = [&](int id, int x, int y, int w, DWORD extra) {
-        HWND control = make("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | extra, WS_EX_CLIENTEDGE, id, x, y, w, 21);
-        // Any length, as a path or the player's command line may be long.
-        SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
-        return control;
-    };
-    auto button = [&](int id, const char* text, int x, int y) {
-        return make("BUTTON", text, WS_TABSTOP | BS_PUSHBUTTON, 0, id, x, y, 81, 25);
-    };
-    auto check = [&](const char* text, int x, int y, int w) {
-        return make("BUTTON", text, WS_TABSTOP | BS_AUTOCHECKBOX, 0, kOther, x, y, w, 17);
-    };
-    auto label = [&](const char* text, int x, int y) {
-        const SIZE size = DialogTextSize(text);
-        return make("STATIC", text, SS_LEFT | SS_NOPREFIX, 0, kOther, x, y, size.cx, size.cy);
-    };
-
-    // GroupBox1 is at 8,4, GroupBox2 at 8,198 and Panel1 at 568,148 in the client area.
-    Edit1 = edit(kEdit1, 96, 28, 457, 0);
-    Button1 = button(kButton1, "Load", 576, 28);
-    Edit2 = edit(kEdit2, 96, 64, 457, 0);
-    Button2 = button(kButton2, "Load", 576, 64);
-    Edit4 = edit(kEdit4, 144, 112, 409, 0);
-    Button5 = button(kButton5, "Help", 576, 112);
-    CheckBox1 = check("fullscreen", 32, 156, 73);
-    CheckBox2 = check("always on top", 112, 156, 89);
-    CheckBox3 = check("deinterlace", 211, 156, 97);
-    Button3 = button(kButton3, "Play", 576, 156);
-    Edit5 = edit(kEdit5, 32, 222, 521, 0);
-    Button6 = button(kButton6, "Play", 576, 222);
-    Edit3 = edit(kEdit3, 32, 288, 521, ES_READONLY);
-    Button4 = button(kButton4, "Settings", 576, 288);
-    Label1 = label("Video file:", 40, 31);
-    Label2 = label("Subtitle file:", 32, 67);
-    Label3 = label("Additional parameters:", 32, 116);
-
-    Panel1 = make(kPanelClass, "", 0, 0, kPanel1, 568, 148, 97, 41);
-    GroupBox1 = make("BUTTON", " Movie ", BS_GROUPBOX, 0, kOther, 8, 4, 673, 193);
-    GroupBox2 = make("BUTTON", " URL ", BS_GROUPBOX, 0, kOther, 8, 198, 673, 65);
-    Panel2 = make(kPanelClass, "", 0, 0, kPanel2, 0, 0, kClientWidth, kClientHeight);
+    for (const TControlLayout* control : CreationOrder(kMainLayout)) {
+        const TControlSlot<Tmain>& slot = SlotOf(kSlots, control->Name);
+        this->*slot.Handle = control->Kind == TControlKind::Panel
+            ? MakeControl(kMainLayout, *control, kPanelClass, slot.Style, 0, slot.Id)
+            : MakeControl(kMainLayout, *control, slot.Id, slot.Style);
+    }
 
     for (HWND box : {GroupBox1, GroupBox2}) {
         SetWindowLongPtrA(box, GWLP_USERDATA, GetWindowLongPtrA(box, GWLP_WNDPROC));

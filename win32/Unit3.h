@@ -37,7 +37,9 @@ private:
 
     void OnOK() override { OKBtnClick(); }
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    HWND MakeTree();
+    // Every control; the tree's window is handed to ShellTreeView1, so the buttons must be
+    // declared before it.
+    HWND MakeControls();
 
     IEditBox& Edit2;
     HWND Owner;
@@ -45,8 +47,7 @@ private:
     bool TreeMade = false;
 
 public:
-    // In tab order.
-    HWND OKBtn;
-    HWND CancelBtn;
+    HWND OKBtn = nullptr;
+    HWND CancelBtn = nullptr;
     TShellTree ShellTreeView1;
 };

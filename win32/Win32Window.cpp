@@ -1,5 +1,21 @@
 #include "win32/Win32Window.h"
 
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// How many controls the control sits inside.
+int Depth(const TWindowLayout& layout, const TControlLayout& control)
+{
+    int depth = 0;
+    for (const char* parent = control.Parent; *parent; parent = layout.Control(parent).Parent)
+        ++depth;
+    return depth;
+}
+
+} // namespace
+
 HFONT DialogFont()
 {
     static const HFONT font = [] {
@@ -21,6 +37,24 @@ SIZE DialogTextSize(const char* text)
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
     return size;
+}
+
+std::vector<const TControlLayout*> CreationOrder(const TWindowLayout& layout)
+{
+    std::vector<const TControlLayout*> order;
+    for (const char* name : layout.TabOrder)
+        order.push_back(&layout.Control(name));
+    std::vector<const TControlLayout*> frames;
+    for (const TControlLayout& control : layout.Controls) {
+        if (control.Kind == TControlKind::Label)
+            order.push_back(&control);
+        else if (std::ranges::find(order, &control) == order.end())
+            frames.push_back(&control);
+    }
+    std::ranges::stable_sort(frames, std::ranges::greater{},
+                             [&](const TControlLayout* control) { return Depth(layout, *control); });
+    order.insert(order.end(), frames.begin(), frames.end());
+    return order;
 }
 
 TWin32Window::TWin32Window(const TFrame& frame, const char* caption, int clientWidth, int clientHeight)
@@ -58,6 +92,52 @@ HWND TWin32Window::MakeControl(const char* windowClass, const char* text, DWORD 
                                    GetModuleHandleA(nullptr), nullptr);
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
     return control;
+}
+
+HWND TWin32Window::MakeControl(const TWindowLayout& layout, const TControlLayout& control, const char* windowClass,
+                               DWORD style, DWORD exStyle, int id, const char* text)
+{
+    const char* shown = text ? text : control.Caption;
+    TPlace place = layout.ClientPlace(control.Name);
+    if (control.Kind == TControlKind::Label) {
+        const SIZE size = DialogTextSize(shown);
+        place.Width = size.cx;
+        place.Height = size.cy;
+    }
+    return MakeControl(windowClass, shown, style, exStyle, id, place.Left, place.Top, place.Width, place.Height);
+}
+
+HWND TWin32Window::MakeControl(const TWindowLayout& layout, const TControlLayout& control, int id, DWORD style,
+                               const char* text)
+{
+    const auto make = [&](const char* windowClass, DWORD kindStyle, DWORD exStyle) {
+        return MakeControl(layout, control, windowClass, kindStyle | style, exStyle, id, text);
+    };
+    switch (control.Kind) {
+    case TControlKind::Label:
+        return make("STATIC", SS_LEFT | SS_NOPREFIX, 0);
+    case TControlKind::Edit: {
+        HWND edit = make("EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+        // Any length: a path read from kadrix.ini, or the player's command line, must come back
+        // whole.
+        SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
+        return edit;
+    }
+    // OK is the default button, as Enter clicks it.
+    case TControlKind::Button:
+        return make("BUTTON", WS_TABSTOP | (id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0);
+    case TControlKind::CheckBox:
+        return make("BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, 0);
+    case TControlKind::GroupBox:
+        return make("BUTTON", BS_GROUPBOX, 0);
+    case TControlKind::Bevel:
+        return make("STATIC", SS_ETCHEDFRAME, 0);
+    case TControlKind::Panel:
+    case TControlKind::SpinEdit:
+    case TControlKind::TreeView:
+        break;
+    }
+    std::abort();
 }
 
 TWin32Window* TWin32Window::Of(HWND window)

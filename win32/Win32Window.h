@@ -2,12 +2,45 @@
 
 // What the main window and the dialogs have in common: a window of its own class on the face
 // colour, controls in the one font, and the focus kept across a switch to another window.
+#include "core/Layout.h"
+
 #include <windows.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
 
 // 8 points of MS Sans Serif at the screen's resolution; one font for every window.
 HFONT DialogFont();
 // The room a text takes in that font: a label is made as large as its text.
 SIZE DialogTextSize(const char* text);
+
+// The order a window makes its layout's controls in. The first made is the first in the Z order
+// and in the dialog manager's Tab order, so the controls Tab visits come first, in its order.
+// Every control sits on the window itself, so the frames come last, under the controls drawn on
+// them, and an inner frame before an outer one.
+std::vector<const TControlLayout*> CreationOrder(const TWindowLayout& layout);
+
+// A window's own part of a control of its layout: the member its handle is kept in, its id, and
+// any style bits of its own.
+template <class TWindow>
+struct TControlSlot {
+    const char* Name;
+    HWND TWindow::*Handle;
+    int Id;
+    DWORD Style = 0;
+};
+
+// The named control's slot; a window has one for each control it makes.
+template <class TWindow, std::size_t Count>
+const TControlSlot<TWindow>& SlotOf(const TControlSlot<TWindow> (&slots)[Count], std::string_view name)
+{
+    for (const TControlSlot<TWindow>& slot : slots)
+        if (name == slot.Name)
+            return slot;
+    std::abort();
+}
 
 class TWin32Window {
 public:
@@ -21,6 +54,14 @@ public:
     // first in the tab order.
     HWND MakeControl(const char* windowClass, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,
                      int width, int height);
+    // A control of layout at its place in the client area, showing text, or its caption when
+    // none is given; a label is as large as its text.
+    HWND MakeControl(const TWindowLayout& layout, const TControlLayout& control, const char* windowClass, DWORD style,
+                     DWORD exStyle, int id, const char* text = nullptr);
+    // The same, as the system's own control of its kind with style added to the kind's. A kind
+    // with a window class of the program's own is made with the class named, above.
+    HWND MakeControl(const TWindowLayout& layout, const TControlLayout& control, int id, DWORD style = 0,
+                     const char* text = nullptr);
     // The control the focus starts on.
     void SetFirstFocus(HWND control) { FirstFocus = control; }
 
