@@ -154,8 +154,9 @@ void Tmain::CreateControls()
 
 void Tmain::Dispatch(MSG& message)
 {
-    // Enter on a focused button clicks it, with Shift, Ctrl or Alt held and at every repeat; the
-    // dialog manager would send IDOK instead, as this window has no default button.
+    // The dialog manager turns Enter into IDOK, which no button of this window has, so a focused
+    // button takes Enter as its click here: with Shift, Ctrl or Alt held too, unlike in the
+    // dialogs, and at every repeat.
     const bool enter =
         (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && message.wParam == VK_RETURN;
     const HWND window = Handle();

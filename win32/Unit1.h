@@ -1,8 +1,8 @@
 #pragma once
 
-// The main window of the Windows build: native controls over the plain behaviour of
-// core/MainWindow.h. Every control is a direct child of the window, at its place in the client
-// area; the group boxes and panels are drawn under the controls they hold.
+// A control sends its notifications to its parent, so every control of the main window sits on
+// the window itself, where they all arrive; the group boxes and panels are only drawn under the
+// controls they hold.
 #include "core/MainWindow.h"
 #include "win32/Win32Controls.h"
 #include "win32/Win32Window.h"

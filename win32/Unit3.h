@@ -1,8 +1,7 @@
 #pragma once
 
-// The movie folder picker of the Windows build: a tree of the shell's folders over OK and
-// Cancel. OK hands the chosen folder to the settings dialog's movie-folder field, and nothing
-// else; the settings dialog shows it through IModalDialog.
+// The picker writes its choice into the field it is given and stores nothing itself: the
+// choice counts only once the settings dialog beneath it is confirmed.
 #include "core/Controls.h"
 #include "win32/ShellTree.h"
 #include "win32/Win32Modal.h"

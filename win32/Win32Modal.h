@@ -1,6 +1,7 @@
 #pragma once
 
-// A dialog shown modally over the window that opens it, with the keys a dialog takes.
+// The dialogs run a modal loop of their own rather than DialogBox's, which builds a dialog from a
+// template in dialog units: they are made at the layout's pixel places, as the main window is.
 #include "win32/Win32Window.h"
 
 #include <windows.h>
