@@ -58,8 +58,8 @@ public:
     // none is given; a label is as large as its text.
     HWND MakeControl(const TWindowLayout& layout, const TControlLayout& control, const char* windowClass, DWORD style,
                      DWORD exStyle, int id, const char* text = nullptr);
-    // The same, as the system's own control of its kind with style added to the kind's. A kind
-    // with a window class of the program's own is made with the class named, above.
+    // The same, as the system's control of its kind, with style added to the kind's; a panel, a
+    // spin edit or a tree is made with its class named, above.
     HWND MakeControl(const TWindowLayout& layout, const TControlLayout& control, int id, DWORD style = 0,
                      const char* text = nullptr);
     // The control the focus starts on.
