@@ -1,14 +1,17 @@
 #pragma once
 
-// What the Windows window tests ask of a window: its class, where a control sits, and the
-// frame every fixed dialog has.
+// What the Windows window tests ask of a window: its class, where a control sits by the layout,
+// what is stacked over what, and the frame every fixed dialog has.
+#include "core/Layout.h"
 #include "win32/Win32Controls.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 inline std::string ClassOf(HWND window)
 {
@@ -28,28 +31,56 @@ inline RECT PlaceIn(HWND control, HWND parent)
 
 enum { kNoButton = -1 };
 
-// A control where a row of a layout table puts it: its parent, class and caption, a button's
-// type where the row names one (kNoButton for none), its place in the parent's client area, and
-// its size unless the row gives none (a label, as large as its text). Returns where it is.
+// A control where its window's layout puts it: on parent, of the row's class, showing its
+// caption (or the row's text, where the row gives one), of the row's button type unless there
+// is none (kNoButton), at its place in the client area, and of its size unless it has none (a
+// label, as large as its text). Returns where it is.
 template <class TRow>
-RECT ExpectLaidOut(HWND control, HWND parent, const TRow& row)
+RECT ExpectLaidOut(HWND control, HWND parent, const TWindowLayout& layout, const TRow& row)
 {
     EXPECT_EQ(GetParent(control), parent);
     EXPECT_EQ(ClassOf(control), row.className);
-    EXPECT_EQ(WindowText(control), row.caption);
+    std::string text = layout.Control(row.name).Caption;
+    if constexpr (requires { row.text; }) {
+        if (row.text)
+            text = row.text;
+    }
+    EXPECT_EQ(WindowText(control), text);
     if constexpr (requires { row.buttonType; }) {
         if (row.buttonType != kNoButton) {
             EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK, row.buttonType);
         }
     }
+    const TPlace place = layout.ClientPlace(row.name);
     const RECT rect = PlaceIn(control, parent);
-    EXPECT_EQ(rect.left, row.left);
-    EXPECT_EQ(rect.top, row.top);
-    if (row.width) {
-        EXPECT_EQ(rect.right - rect.left, row.width);
-        EXPECT_EQ(rect.bottom - rect.top, row.height);
+    EXPECT_EQ(rect.left, place.Left);
+    EXPECT_EQ(rect.top, place.Top);
+    if (place.Width) {
+        EXPECT_EQ(rect.right - rect.left, place.Width);
+        EXPECT_EQ(rect.bottom - rect.top, place.Height);
     }
     return rect;
+}
+
+// The controls all sit on the window itself, so a frame above a control inside it in the Z order
+// would be drawn over it: no control lies inside one above it.
+inline void ExpectNothingUnderAFrame(HWND window)
+{
+    std::vector<HWND> stack;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        stack.push_back(child);
+    const auto describe = [](HWND control) {
+        return ClassOf(control) + " " + std::to_string(GetDlgCtrlID(control)) + " \"" + WindowText(control) + "\"";
+    };
+    for (std::size_t above = 0; above < stack.size(); ++above) {
+        const RECT outer = PlaceIn(stack[above], window);
+        for (std::size_t below = above + 1; below < stack.size(); ++below) {
+            const RECT inner = PlaceIn(stack[below], window);
+            const bool inside = outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+                inner.bottom <= outer.bottom;
+            EXPECT_FALSE(inside) << describe(stack[below]) << " is under " << describe(stack[above]);
+        }
+    }
 }
 
 // The control's font is 8 points of MS Sans Serif, and the screen really draws with that face,

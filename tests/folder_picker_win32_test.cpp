@@ -2,6 +2,7 @@
 // prefix's desktop folder: the tree the shell gives, OK and its ways out, the menu and renaming
 // in place, and where everything is. Each test is driven by window messages and input inside
 // the picker's own modal loop.
+#include "core/Layout.h"
 #include "tests/SettingsDialogCases.h"
 #include "tests/Win32TestKit.h"
 #include "win32/Unit3.h"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -203,6 +205,30 @@ protected:
     }
 
     HWND Tree() const { return Picker->ShellTreeView1.Handle(); }
+
+    // Each control of the layout as the picker makes it; where it is and its caption are the
+    // layout's.
+    struct TControlCase {
+        const char* name;
+        HWND control;
+        const char* className;
+    };
+    std::vector<TControlCase> ControlCases() const
+    {
+        return {
+            {"ShellTreeView1", Tree(), "SysTreeView32"},
+            {"OKBtn", Picker->OKBtn, "Button"},
+            {"CancelBtn", Picker->CancelBtn, "Button"},
+        };
+    }
+    HWND Control(std::string_view name) const
+    {
+        for (const TControlCase& row : ControlCases())
+            if (name == row.name)
+                return row.control;
+        ADD_FAILURE() << "no control " << name;
+        return nullptr;
+    }
     HTREEITEM Top() const { return TreeView_GetRoot(Tree()); }
 
     std::string Label(HTREEITEM item) const
@@ -299,27 +325,19 @@ protected:
 TEST_F(FolderPickerWin32, IsAFixedDialogWithTheCaptionAndClientAreaOfTheLayout)
 {
     MakePicker();
-    ExpectFixedDialog(Picker->Handle(), "Tsetdir", "movie directory", 434, 243);
+    ExpectFixedDialog(Picker->Handle(), "Tsetdir", kSetdirLayout.Caption, kSetdirLayout.ClientWidth,
+                      kSetdirLayout.ClientHeight);
 }
 
 TEST_F(FolderPickerWin32, ControlsAreWhereTheLayoutPutsThemInMSSansSerifOf8Points)
 {
     MakePicker();
-    const struct {
-        const char* name;
-        HWND control;
-        const char* className;
-        const char* caption;
-        int left, top, width, height;
-    } rows[] = {
-        {"ShellTreeView1", Tree(), "SysTreeView32", "", 10, 8, 416, 193},
-        {"OKBtn", Picker->OKBtn, "Button", "OK", 146, 212, 75, 25},
-        {"CancelBtn", Picker->CancelBtn, "Button", "Cancel", 226, 212, 75, 25},
-    };
-    for (const auto& row : rows) {
+    const std::vector<TControlCase> rows = ControlCases();
+    EXPECT_EQ(rows.size(), kSetdirLayout.Controls.size());
+    for (const TControlCase& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(IsWindow(row.control));
-        ExpectLaidOut(row.control, Picker->Handle(), row);
+        ExpectLaidOut(row.control, Picker->Handle(), kSetdirLayout, row);
         ExpectDialogFont(row.control);
     }
 
@@ -343,7 +361,9 @@ TEST_F(FolderPickerWin32, TheTreeHasNoLineOrButtonAtItsTopEditsNamesAndIndents19
 TEST_F(FolderPickerWin32, TabGoesFromOkToCancelToTheTree)
 {
     MakePicker();
-    const std::vector<HWND> order = {Picker->OKBtn, Picker->CancelBtn, Tree()};
+    std::vector<HWND> order;
+    for (const char* name : kSetdirLayout.TabOrder)
+        order.push_back(Control(name));
     for (std::size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(GetNextDlgTabItem(Picker->Handle(), order[i], FALSE), order[(i + 1) % order.size()]);

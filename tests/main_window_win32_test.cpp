@@ -1,6 +1,7 @@
 // The native main window under wine: its controls and where they are, the tab order, Enter,
 // dropped files, Play, the settings dialog, and bytes that are not ASCII, all driven by window
 // messages.
+#include "core/Layout.h"
 #include "core/PlayerArgs.h"
 #include "os/Os.h"
 #include "tests/FakeControls.h"
@@ -21,7 +22,9 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -83,45 +86,53 @@ struct TControlCase {
     HWND Tmain::*control;
     const char* className;
     int buttonType;
-    int left, top, width, height;
-    const char* caption;
 };
 
-// Where each control is in the client area; a label's size is its text's, so it has none here.
+// Each control of the layout as the window makes it; where it is and its caption are the
+// layout's.
 const TControlCase kControlCases[] = {
-    {"Panel2", &Tmain::Panel2, "TPanel", kNoButton, 0, 0, 689, 337, ""},
-    {"GroupBox1", &Tmain::GroupBox1, "Button", BS_GROUPBOX, 8, 4, 673, 193, " Movie "},
-    {"Label1", &Tmain::Label1, "Static", kNoButton, 40, 31, 0, 0, "Video file:"},
-    {"Edit1", &Tmain::Edit1, "Edit", kNoButton, 96, 28, 457, 21, ""},
-    {"Button1", &Tmain::Button1, "Button", BS_PUSHBUTTON, 576, 28, 81, 25, "Load"},
-    {"Label2", &Tmain::Label2, "Static", kNoButton, 32, 67, 0, 0, "Subtitle file:"},
-    {"Edit2", &Tmain::Edit2, "Edit", kNoButton, 96, 64, 457, 21, ""},
-    {"Button2", &Tmain::Button2, "Button", BS_PUSHBUTTON, 576, 64, 81, 25, "Load"},
-    {"Label3", &Tmain::Label3, "Static", kNoButton, 32, 116, 0, 0, "Additional parameters:"},
-    {"Edit4", &Tmain::Edit4, "Edit", kNoButton, 144, 112, 409, 21, ""},
-    {"Button5", &Tmain::Button5, "Button", BS_PUSHBUTTON, 576, 112, 81, 25, "Help"},
-    {"CheckBox1", &Tmain::CheckBox1, "Button", BS_AUTOCHECKBOX, 32, 156, 73, 17, "fullscreen"},
-    {"CheckBox2", &Tmain::CheckBox2, "Button", BS_AUTOCHECKBOX, 112, 156, 89, 17, "always on top"},
-    {"CheckBox3", &Tmain::CheckBox3, "Button", BS_AUTOCHECKBOX, 211, 156, 97, 17, "deinterlace"},
-    {"Panel1", &Tmain::Panel1, "TPanel", kNoButton, 568, 148, 97, 41, ""},
-    {"Button3", &Tmain::Button3, "Button", BS_PUSHBUTTON, 576, 156, 81, 25, "Play"},
-    {"GroupBox2", &Tmain::GroupBox2, "Button", BS_GROUPBOX, 8, 198, 673, 65, " URL "},
-    {"Edit5", &Tmain::Edit5, "Edit", kNoButton, 32, 222, 521, 21, ""},
-    {"Button6", &Tmain::Button6, "Button", BS_PUSHBUTTON, 576, 222, 81, 25, "Play"},
-    {"Edit3", &Tmain::Edit3, "Edit", kNoButton, 32, 288, 521, 21, ""},
-    {"Button4", &Tmain::Button4, "Button", BS_PUSHBUTTON, 576, 288, 81, 25, "Settings"},
+    {"Panel2", &Tmain::Panel2, "TPanel", kNoButton},
+    {"GroupBox1", &Tmain::GroupBox1, "Button", BS_GROUPBOX},
+    {"Label1", &Tmain::Label1, "Static", kNoButton},
+    {"Edit1", &Tmain::Edit1, "Edit", kNoButton},
+    {"Button1", &Tmain::Button1, "Button", BS_PUSHBUTTON},
+    {"Label2", &Tmain::Label2, "Static", kNoButton},
+    {"Edit2", &Tmain::Edit2, "Edit", kNoButton},
+    {"Button2", &Tmain::Button2, "Button", BS_PUSHBUTTON},
+    {"Label3", &Tmain::Label3, "Static", kNoButton},
+    {"Edit4", &Tmain::Edit4, "Edit", kNoButton},
+    {"Button5", &Tmain::Button5, "Button", BS_PUSHBUTTON},
+    {"CheckBox1", &Tmain::CheckBox1, "Button", BS_AUTOCHECKBOX},
+    {"CheckBox2", &Tmain::CheckBox2, "Button", BS_AUTOCHECKBOX},
+    {"CheckBox3", &Tmain::CheckBox3, "Button", BS_AUTOCHECKBOX},
+    {"Panel1", &Tmain::Panel1, "TPanel", kNoButton},
+    {"Button3", &Tmain::Button3, "Button", BS_PUSHBUTTON},
+    {"GroupBox2", &Tmain::GroupBox2, "Button", BS_GROUPBOX},
+    {"Edit5", &Tmain::Edit5, "Edit", kNoButton},
+    {"Button6", &Tmain::Button6, "Button", BS_PUSHBUTTON},
+    {"Edit3", &Tmain::Edit3, "Edit", kNoButton},
+    {"Button4", &Tmain::Button4, "Button", BS_PUSHBUTTON},
 };
+
+HWND Control(const Tmain& window, std::string_view name)
+{
+    for (const TControlCase& row : kControlCases)
+        if (name == row.name)
+            return window.*row.control;
+    ADD_FAILURE() << "no control " << name;
+    return nullptr;
+}
 
 TEST(MainWindowWin32, IsAFixedWindowWithTheClientAreaOfTheLayout)
 {
     TRig rig;
     const HWND window = rig.Window.Handle();
     EXPECT_EQ(ClassOf(window), "Tmain");
-    EXPECT_EQ(WindowText(window), "kadrix");
+    EXPECT_EQ(WindowText(window), kMainLayout.Caption);
     RECT client;
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right - client.left, 689);
-    EXPECT_EQ(client.bottom - client.top, 337);
+    EXPECT_EQ(client.right - client.left, kMainLayout.ClientWidth);
+    EXPECT_EQ(client.bottom - client.top, kMainLayout.ClientHeight);
     const LONG style = GetWindowLongA(window, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
     EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
@@ -131,15 +142,25 @@ TEST(MainWindowWin32, IsAFixedWindowWithTheClientAreaOfTheLayout)
 TEST(MainWindowWin32, ControlsAreWhereTheLayoutPutsThem)
 {
     TRig rig;
+    EXPECT_EQ(std::size(kControlCases), kMainLayout.Controls.size());
     for (const TControlCase& row : kControlCases) {
         SCOPED_TRACE(row.name);
         const HWND control = rig.Window.*row.control;
         ASSERT_TRUE(IsWindow(control));
-        const RECT rect = ExpectLaidOut(control, rig.Window.Handle(), row);
-        if (!row.width) {
+        const RECT rect = ExpectLaidOut(control, rig.Window.Handle(), kMainLayout, row);
+        const TControlLayout& laidOut = kMainLayout.Control(row.name);
+        if (laidOut.Kind == TControlKind::Label) {
+            // As large as its text, which ends before its field.
             EXPECT_GT(rect.right - rect.left, 0);
+            EXPECT_LT(rect.right, kMainLayout.ClientPlace(laidOut.LabelFor).Left);
         }
     }
+}
+
+TEST(MainWindowWin32, NoControlIsUnderTheFrameItSitsIn)
+{
+    TRig rig;
+    ExpectNothingUnderAFrame(rig.Window.Handle());
 }
 
 TEST(MainWindowWin32, EveryControlIsInMSSansSerifOf8Points)
@@ -162,13 +183,13 @@ TEST(MainWindowWin32, TheCommandLineBoxIsReadOnlyAndTheOthersAreNot)
 TEST(MainWindowWin32, TabGoesThroughTheControlsInTheirOrder)
 {
     TRig rig;
-    Tmain& w = rig.Window;
-    const std::vector<HWND> order = {w.Edit1, w.Button1, w.Edit2, w.Button2, w.Edit4, w.Button5, w.CheckBox1,
-                                     w.CheckBox2, w.CheckBox3, w.Button3, w.Edit5, w.Button6, w.Edit3, w.Button4};
-    HWND at = w.Edit1;
+    std::vector<HWND> order;
+    for (const char* name : kMainLayout.TabOrder)
+        order.push_back(Control(rig.Window, name));
+    HWND at = order[0];
     for (std::size_t i = 1; i <= order.size(); ++i) {
         SCOPED_TRACE(i);
-        at = GetNextDlgTabItem(w.Handle(), at, FALSE);
+        at = GetNextDlgTabItem(rig.Window.Handle(), at, FALSE);
         EXPECT_EQ(at, order[i % order.size()]);
     }
 }

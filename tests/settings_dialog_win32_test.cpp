@@ -1,6 +1,7 @@
 // The native settings dialog under wine: its window and controls, what it shows and what OK
 // stores, Enter and Escape, the Select buttons, the place and the focus between showings, all
 // driven by window messages while it is shown modally.
+#include "core/Layout.h"
 #include "tests/FakeControls.h"
 #include "tests/SettingsDialogCases.h"
 #include "tests/Win32Steps.h"
@@ -14,7 +15,9 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -95,58 +98,78 @@ struct TControlCase {
     HWND (*control)(const Tsettings&);
     const char* className;
     int buttonType;
-    int left, top, width, height; // a label's size is its text's, so it has none here
-    const char* caption;
+    // The window text, where it is not the caption.
+    const char* text = nullptr;
 };
 
+// Each control of the layout as the dialog makes it; where it is and its caption are the
+// layout's.
 const TControlCase kControlCases[] = {
-    {"Bevel1", [](const Tsettings& d) { return d.Bevel1; }, "Static", kNoButton, 8, 8, 521, 177, ""},
-    {"Label1", [](const Tsettings& d) { return d.Label1; }, "Static", kNoButton, 24, 28, 0, 0, "mplayer location:"},
-    {"Edit1", [](const Tsettings& d) { return d.Edit1; }, "Edit", kNoButton, 112, 24, 313, 21, "Edit1"},
-    {"Button1", [](const Tsettings& d) { return d.Button1; }, "Button", BS_PUSHBUTTON, 440, 24, 75, 25, "Select"},
-    {"Label2", [](const Tsettings& d) { return d.Label2; }, "Static", kNoButton, 29, 68, 0, 0, "movie directory:"},
-    {"Edit2", [](const Tsettings& d) { return d.Edit2; }, "Edit", kNoButton, 112, 64, 313, 21, "Edit2"},
-    {"Button2", [](const Tsettings& d) { return d.Button2; }, "Button", BS_PUSHBUTTON, 440, 64, 75, 25, "Select"},
-    {"Label3", [](const Tsettings& d) { return d.Label3; }, "Static", kNoButton, 28, 108, 0, 0, "cache size (kB):"},
-    {"SpinEdit1", [](const Tsettings& d) { return d.SpinEdit1->Handle(); }, "TSpinEdit", kNoButton, 112, 104, 65, 22,
-     ""},
-    {"CheckBox1", [](const Tsettings& d) { return d.CheckBox1; }, "Button", BS_AUTOCHECKBOX, 112, 152, 305, 17,
-     "save recently used parameters and restore after startup"},
-    {"OKBtn", [](const Tsettings& d) { return d.OKBtn; }, "Button", BS_DEFPUSHBUTTON, 191, 196, 75, 25, "OK"},
-    {"CancelBtn", [](const Tsettings& d) { return d.CancelBtn; }, "Button", BS_PUSHBUTTON, 271, 196, 75, 25,
-     "Cancel"},
+    {"Bevel1", [](const Tsettings& d) { return d.Bevel1; }, "Static", kNoButton},
+    {"Label1", [](const Tsettings& d) { return d.Label1; }, "Static", kNoButton},
+    {"Edit1", [](const Tsettings& d) { return d.Edit1; }, "Edit", kNoButton, "Edit1"},
+    {"Button1", [](const Tsettings& d) { return d.Button1; }, "Button", BS_PUSHBUTTON},
+    {"Label2", [](const Tsettings& d) { return d.Label2; }, "Static", kNoButton},
+    {"Edit2", [](const Tsettings& d) { return d.Edit2; }, "Edit", kNoButton, "Edit2"},
+    {"Button2", [](const Tsettings& d) { return d.Button2; }, "Button", BS_PUSHBUTTON},
+    {"Label3", [](const Tsettings& d) { return d.Label3; }, "Static", kNoButton},
+    {"SpinEdit1", [](const Tsettings& d) { return d.SpinEdit1->Handle(); }, "TSpinEdit", kNoButton},
+    {"CheckBox1", [](const Tsettings& d) { return d.CheckBox1; }, "Button", BS_AUTOCHECKBOX},
+    {"OKBtn", [](const Tsettings& d) { return d.OKBtn; }, "Button", BS_DEFPUSHBUTTON},
+    {"CancelBtn", [](const Tsettings& d) { return d.CancelBtn; }, "Button", BS_PUSHBUTTON},
 };
+
+// Where Tab stops for a control of the tab order: in the cache size field, the box inside it.
+HWND TabStop(const TRig& rig, std::string_view name)
+{
+    if (name == "SpinEdit1")
+        return rig.SpinEdit();
+    for (const TControlCase& row : kControlCases)
+        if (name == row.name)
+            return row.control(rig.Dialog);
+    ADD_FAILURE() << "no control " << name;
+    return nullptr;
+}
 
 TEST(SettingsDialogWin32, IsAFixedDialogWithTheClientAreaOfTheLayout)
 {
     TRig rig;
-    ExpectFixedDialog(rig.Dialog.Handle(), "Tsettings", "settings", 536, 231);
+    ExpectFixedDialog(rig.Dialog.Handle(), "Tsettings", kSettingsLayout.Caption, kSettingsLayout.ClientWidth,
+                      kSettingsLayout.ClientHeight);
 }
 
 // Before its first showing the dialog holds its design texts.
 TEST(SettingsDialogWin32, ControlsAreWhereTheLayoutPutsThem)
 {
     TRig rig;
+    EXPECT_EQ(std::size(kControlCases), kSettingsLayout.Controls.size());
     HDC dc = GetDC(rig.Dialog.Handle());
     HGDIOBJ old = SelectObject(dc, DialogFont());
     for (const TControlCase& row : kControlCases) {
         SCOPED_TRACE(row.name);
         const HWND control = row.control(rig.Dialog);
         ASSERT_TRUE(IsWindow(control));
-        const RECT rect = ExpectLaidOut(control, rig.Dialog.Handle(), row);
-        if (!row.width) {
+        const RECT rect = ExpectLaidOut(control, rig.Dialog.Handle(), kSettingsLayout, row);
+        const TControlLayout& laidOut = kSettingsLayout.Control(row.name);
+        if (laidOut.Kind == TControlKind::Label) {
             // A label is as large as its text, so nothing of it is cut, and ends before its field.
             SIZE text{};
-            GetTextExtentPoint32A(dc, row.caption, static_cast<int>(std::string(row.caption).size()), &text);
+            GetTextExtentPoint32A(dc, laidOut.Caption, static_cast<int>(std::string(laidOut.Caption).size()), &text);
             EXPECT_EQ(rect.right - rect.left, text.cx);
             EXPECT_EQ(rect.bottom - rect.top, text.cy);
-            EXPECT_LT(rect.right, 112);
+            EXPECT_LT(rect.right, kSettingsLayout.ClientPlace(laidOut.LabelFor).Left);
         }
     }
     SelectObject(dc, old);
     ReleaseDC(rig.Dialog.Handle(), dc);
     EXPECT_EQ(GetWindowLongA(rig.Dialog.Bevel1, GWL_STYLE) & SS_TYPEMASK, SS_ETCHEDFRAME);
     EXPECT_EQ(WindowText(rig.SpinEdit()), "1000");
+}
+
+TEST(SettingsDialogWin32, NoControlIsUnderTheBevel)
+{
+    TRig rig;
+    ExpectNothingUnderAFrame(rig.Dialog.Handle());
 }
 
 TEST(SettingsDialogWin32, EveryControlIsInMSSansSerifOf8Points)
@@ -166,13 +189,13 @@ TEST(SettingsDialogWin32, EveryControlIsInMSSansSerifOf8Points)
 TEST(SettingsDialogWin32, TabGoesThroughTheFieldsInTheirOrder)
 {
     TRig rig;
-    const Tsettings& d = rig.Dialog;
-    const std::vector<HWND> order = {d.Edit1, d.Button1, d.Edit2, d.Button2, rig.SpinEdit(), d.CheckBox1, d.OKBtn,
-                                     d.CancelBtn};
-    HWND at = d.Edit1;
+    std::vector<HWND> order;
+    for (const char* name : kSettingsLayout.TabOrder)
+        order.push_back(TabStop(rig, name));
+    HWND at = order[0];
     for (std::size_t i = 1; i <= order.size(); ++i) {
         SCOPED_TRACE(i);
-        at = GetNextDlgTabItem(d.Handle(), at, FALSE);
+        at = GetNextDlgTabItem(rig.Dialog.Handle(), at, FALSE);
         EXPECT_EQ(at, order[i % order.size()]);
     }
 
@@ -556,14 +579,15 @@ TEST(SettingsDialogWin32, CentredAtFirstThenWhereItWasLeftWithTheFocusWhereItWas
 TEST(SettingsDialogWin32, TheBevelIsAnEtchedFrameOnTheFaceColour)
 {
     TRig rig;
+    const TPlace bevel = kSettingsLayout.ClientPlace("Bevel1");
     const struct {
         const char* name;
         POINT at; // in the client area
         int colour;
     } places[] = {
-        {"the bevel's outer line", {8, 100}, COLOR_BTNSHADOW},
-        {"the bevel's inner line", {9, 100}, COLOR_BTNHIGHLIGHT},
-        {"the bevel's top line", {300, 8}, COLOR_BTNSHADOW},
+        {"the bevel's outer line", {bevel.Left, 100}, COLOR_BTNSHADOW},
+        {"the bevel's inner line", {bevel.Left + 1, 100}, COLOR_BTNHIGHLIGHT},
+        {"the bevel's top line", {300, bevel.Top}, COLOR_BTNSHADOW},
         {"inside the bevel, right of the cache size", {300, 115}, COLOR_BTNFACE},
         {"inside the bevel, before a label", {16, 30}, COLOR_BTNFACE},
         {"below the check box", {200, 175}, COLOR_BTNFACE},

@@ -1,10 +1,8 @@
 #pragma once
 
-// The shell's folders as a tree, under the desktop as its single top node: folders only and no
-// hidden ones, in the shell's own order and with its icons. Each level is read when its node is
-// first opened and kept from then on. A right click shows the shell's menu for the folder under
-// the mouse (the menu key, for the selected one), and a folder's name can be edited in place,
-// which renames it.
+// A tree view over the shell's namespace. Its nodes hold the shell's item ids rather than paths,
+// since the desktop's virtual folders have none; a level is read only when its node is first
+// opened, since reading them all would walk every disk.
 // Texts are the ANSI code page's bytes.
 #include <windows.h>
 #include <commctrl.h>

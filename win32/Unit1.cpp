@@ -1,5 +1,6 @@
 #include "win32/Unit1.h"
-#include "win32/Win32Modal.h"
+
+#include "core/Layout.h"
 
 #include <shellapi.h>
 
@@ -10,8 +11,6 @@ namespace {
 
 const char kWindowClass[] = "Tmain";
 const char kPanelClass[] = "TPanel";
-const int kClientWidth = 689;
-const int kClientHeight = 337;
 const DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 // Control ids: none is IDOK or IDCANCEL, as the window has no default or cancel button.
@@ -24,6 +23,31 @@ enum : int {
 // The panels' bevels, by the panel's id.
 const int kPanel1 = 301;
 const int kPanel2 = 302;
+
+const TControlSlot<Tmain> kSlots[] = {
+    {"Panel2", &Tmain::Panel2, kPanel2},
+    {"GroupBox1", &Tmain::GroupBox1, kOther},
+    {"Label1", &Tmain::Label1, kOther},
+    {"Edit1", &Tmain::Edit1, kEdit1},
+    {"Button1", &Tmain::Button1, kButton1},
+    {"Label2", &Tmain::Label2, kOther},
+    {"Edit2", &Tmain::Edit2, kEdit2},
+    {"Button2", &Tmain::Button2, kButton2},
+    {"Label3", &Tmain::Label3, kOther},
+    {"Edit4", &Tmain::Edit4, kEdit4},
+    {"Button5", &Tmain::Button5, kButton5},
+    {"CheckBox1", &Tmain::CheckBox1, kOther},
+    {"CheckBox2", &Tmain::CheckBox2, kOther},
+    {"CheckBox3", &Tmain::CheckBox3, kOther},
+    {"Panel1", &Tmain::Panel1, kPanel1},
+    {"Button3", &Tmain::Button3, kButton3},
+    {"GroupBox2", &Tmain::GroupBox2, kOther},
+    {"Edit5", &Tmain::Edit5, kEdit5},
+    {"Button6", &Tmain::Button6, kButton6},
+    // The player's command line is shown, not typed.
+    {"Edit3", &Tmain::Edit3, kEdit3, ES_READONLY},
+    {"Button4", &Tmain::Button4, kButton4},
+};
 
 LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -62,26 +86,22 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     return CallWindowProcA(original, box, message, wParam, lParam);
 }
 
-void RegisterClasses(HINSTANCE instance)
+// The program's own icon, from its resources; the system's where there is none.
+HICON ProgramIcon()
+{
+    const HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+    return icon ? icon : LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+}
+
+void RegisterPanelClass()
 {
     static bool registered = false;
     if (registered)
         return;
-    WNDCLASSA window{};
-    window.lpfnWndProc = DefWindowProcA;
-    window.hInstance = instance;
-    window.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    window.hIcon = LoadIconA(instance, "MAINICON");
-    if (!window.hIcon)
-        window.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-    window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window.lpszClassName = kWindowClass;
-    RegisterClassA(&window);
-
     WNDCLASSA panel{};
     panel.lpfnWndProc = PanelProc;
-    panel.hInstance = instance;
-    panel.hCursor = window.hCursor;
+    panel.hInstance = GetModuleHandleA(nullptr);
+    panel.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     panel.lpszClassName = kPanelClass;
     RegisterClassA(&panel);
     registered = true;
@@ -90,21 +110,13 @@ void RegisterClasses(HINSTANCE instance)
 } // namespace
 
 Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes)
+    : TWin32Window({kWindowClass, ProgramIcon(), kWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT}, kMainLayout.Caption,
+                   kMainLayout.ClientWidth, kMainLayout.ClientHeight)
 {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    RegisterClasses(instance);
-
-    Font = DialogFont();
-
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
-    Window = CreateWindowExA(0, kWindowClass, "kadrix", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                             nullptr);
-    SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Tmain::WindowProc));
+    RegisterPanelClass();
     CreateControls();
-    DragAcceptFiles(Window, TRUE);
+    SetFirstFocus(Edit1);
+    DragAcceptFiles(Handle(), TRUE);
 
     Edit1Box.Handle = Edit1;
     Edit2Box.Handle = Edit2;
@@ -117,70 +129,17 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
     Main.emplace(state, launcher, fileDialogs, messageBoxes,
                  TMainControls{Edit1Box, Edit2Box, Edit4Box, Edit5Box, CheckBox1Box, CheckBox2Box, CheckBox3Box,
                                Edit3Box, OpenDialog1, OpenDialog2},
-                 TWindowOwner(Window));
-}
-
-Tmain::~Tmain()
-{
-    if (IsWindow(Window)) {
-        SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
-        DestroyWindow(Window);
-    }
+                 TWindowOwner(Handle()));
 }
 
 void Tmain::CreateControls()
 {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    // Made in tab order, since the first made is the first in the Z order; the labels, group
-    // boxes and panels come last, under the controls drawn on them.
-    auto make = [&](const char* cls, const char* text, DWORD style, DWORD exStyle, int id, int x, int y, int w,
-                    int h) {
-        HWND control = CreateWindowExA(exStyle, cls, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, x, y, w,
-                                       h, Window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                       nullptr);
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font), FALSE);
-        return control;
-    };
-    auto edit = [&](int id, int x, int y, int w, DWORD extra) {
-        HWND control = make("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | extra, WS_EX_CLIENTEDGE, id, x, y, w, 21);
-        // Any length, as a path or the player's command line may be long.
-        SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
-        return control;
-    };
-    auto button = [&](int id, const char* text, int x, int y) {
-        return make("BUTTON", text, WS_TABSTOP | BS_PUSHBUTTON, 0, id, x, y, 81, 25);
-    };
-    auto check = [&](const char* text, int x, int y, int w) {
-        return make("BUTTON", text, WS_TABSTOP | BS_AUTOCHECKBOX, 0, kOther, x, y, w, 17);
-    };
-    auto label = [&](const char* text, int x, int y) {
-        const SIZE size = DialogTextSize(text);
-        return make("STATIC", text, SS_LEFT | SS_NOPREFIX, 0, kOther, x, y, size.cx, size.cy);
-    };
-
-    // GroupBox1 is at 8,4, GroupBox2 at 8,198 and Panel1 at 568,148 in the client area.
-    Edit1 = edit(kEdit1, 96, 28, 457, 0);
-    Button1 = button(kButton1, "Load", 576, 28);
-    Edit2 = edit(kEdit2, 96, 64, 457, 0);
-    Button2 = button(kButton2, "Load", 576, 64);
-    Edit4 = edit(kEdit4, 144, 112, 409, 0);
-    Button5 = button(kButton5, "Help", 576, 112);
-    CheckBox1 = check("fullscreen", 32, 156, 73);
-    CheckBox2 = check("always on top", 112, 156, 89);
-    CheckBox3 = check("deinterlace", 211, 156, 97);
-    Button3 = button(kButton3, "Play", 576, 156);
-    Edit5 = edit(kEdit5, 32, 222, 521, 0);
-    Button6 = button(kButton6, "Play", 576, 222);
-    Edit3 = edit(kEdit3, 32, 288, 521, ES_READONLY);
-    Button4 = button(kButton4, "Settings", 576, 288);
-    Label1 = label("Video file:", 40, 31);
-    Label2 = label("Subtitle file:", 32, 67);
-    Label3 = label("Additional parameters:", 32, 116);
-
-    Panel1 = make(kPanelClass, "", 0, 0, kPanel1, 568, 148, 97, 41);
-    GroupBox1 = make("BUTTON", " Movie ", BS_GROUPBOX, 0, kOther, 8, 4, 673, 193);
-    GroupBox2 = make("BUTTON", " URL ", BS_GROUPBOX, 0, kOther, 8, 198, 673, 65);
-    Panel2 = make(kPanelClass, "", 0, 0, kPanel2, 0, 0, kClientWidth, kClientHeight);
+    for (const TControlLayout* control : CreationOrder(kMainLayout)) {
+        const TControlSlot<Tmain>& slot = SlotOf(kSlots, control->Name);
+        this->*slot.Handle = control->Kind == TControlKind::Panel
+            ? MakeControl(kMainLayout, *control, kPanelClass, slot.Style, 0, slot.Id)
+            : MakeControl(kMainLayout, *control, slot.Id, slot.Style);
+    }
 
     for (HWND box : {GroupBox1, GroupBox2}) {
         SetWindowLongPtrA(box, GWLP_USERDATA, GetWindowLongPtrA(box, GWLP_WNDPROC));
@@ -195,31 +154,25 @@ void Tmain::CreateControls()
 
 void Tmain::Dispatch(MSG& message)
 {
-    // Enter on a focused button clicks it, with Shift, Ctrl or Alt held and at every repeat; the
-    // dialog manager would send IDOK instead, as this window has no default button.
+    // The dialog manager turns Enter into IDOK, which no button of this window has, so a focused
+    // button takes Enter as its click here: with Shift, Ctrl or Alt held too, unlike in the
+    // dialogs, and at every repeat.
     const bool enter =
         (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && message.wParam == VK_RETURN;
-    if (enter && GetParent(message.hwnd) == Window &&
+    const HWND window = Handle();
+    if (enter && GetParent(message.hwnd) == window &&
         (SendMessageA(message.hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-        SendMessageA(Window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED),
+        SendMessageA(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(message.hwnd), BN_CLICKED),
                      reinterpret_cast<LPARAM>(message.hwnd));
         return;
     }
-    if (IsDialogMessageA(Window, &message))
+    if (IsDialogMessageA(window, &message))
         return;
     TranslateMessage(&message);
     DispatchMessageA(&message);
 }
 
-LRESULT CALLBACK Tmain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* self = reinterpret_cast<Tmain*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self || !self->Main)
-        return DefWindowProcA(window, message, wParam, lParam);
-    return self->Handle(message, wParam, lParam);
-}
-
-LRESULT Tmain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT Tmain::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_COMMAND:
@@ -235,35 +188,19 @@ LRESULT Tmain::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         break;
-    // The control that had the focus gets it back when the window is active again; at first
-    // that is the first in the tab order.
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && GetParent(focus) == Window)
-                Focused = focus;
-        } else {
-            SetFocus(Focused ? Focused : Edit1);
-        }
-        return 0;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
-    // Labels, check boxes, group box captions and the read-only box on the face colour.
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     case WM_CLOSE:
         if (OnClose)
             OnClose();
-        DestroyWindow(Window);
+        DestroyWindow(Handle());
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(Window, message, wParam, lParam);
+    return TWin32Window::WindowMessage(message, wParam, lParam);
 }
 
 LRESULT CALLBACK Tmain::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
@@ -274,7 +211,7 @@ LRESULT CALLBACK Tmain::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
         return CallWindowProcA(original, edit, message, wParam, lParam) | DLGC_WANTMESSAGE;
     // With Alt held the key comes as a system key; it plays all the same.
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
-        auto* self = reinterpret_cast<Tmain*>(GetWindowLongPtrA(GetParent(edit), GWLP_USERDATA));
+        auto* self = static_cast<Tmain*>(Of(GetParent(edit)));
         if (self && self->Main) {
             const int id = GetDlgCtrlID(edit);
             const TMainEdit which = id == kEdit1 ? TMainEdit::Edit1

@@ -1,24 +1,21 @@
 #pragma once
 
-// The main window of the Windows build: native controls over the plain behaviour of
-// core/MainWindow.h. Every control is a direct child of the window, at its place in the client
-// area; the group boxes and panels are drawn under the controls they hold.
+// A control sends its notifications to its parent, so every control of the main window sits on
+// the window itself, where they all arrive; the group boxes and panels are only drawn under the
+// controls they hold.
 #include "core/MainWindow.h"
 #include "win32/Win32Controls.h"
+#include "win32/Win32Window.h"
 
 #include <windows.h>
 
 #include <functional>
 #include <optional>
 
-class Tmain {
+class Tmain final : public TWin32Window {
 public:
     Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes);
-    ~Tmain();
-    Tmain(const Tmain&) = delete;
-    Tmain& operator=(const Tmain&) = delete;
 
-    HWND Handle() const { return Window; }
     TMainWindow& Behaviour() { return *Main; }
     // Run on WM_CLOSE, before the window is destroyed: the program saves there.
     std::function<void()> OnClose;
@@ -37,15 +34,11 @@ public:
     TOpenDialog OpenDialog1, OpenDialog2;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void CreateControls();
     void DropFiles(HDROP drop);
 
-    HWND Window = nullptr;
-    HFONT Font = nullptr;
-    HWND Focused = nullptr;
     TWin32EditBox Edit1Box, Edit2Box, Edit4Box, Edit5Box;
     TWin32CheckBox CheckBox1Box, CheckBox2Box, CheckBox3Box;
     TWin32CommandLineBox Edit3Box;

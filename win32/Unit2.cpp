@@ -1,5 +1,7 @@
 #include "win32/Unit2.h"
 
+#include "core/Layout.h"
+
 #include <commctrl.h>
 
 #include <string>
@@ -12,6 +14,21 @@ enum : int {
     kEdit1 = 201, kEdit2, kSpinEdit1,
     kCheckBox1 = 301,
     kOther = 400,
+};
+
+// The cache size field is kept apart, in SpinEdit1.
+const TControlSlot<Tsettings> kSlots[] = {
+    {"Bevel1", &Tsettings::Bevel1, kOther},
+    {"Label1", &Tsettings::Label1, kOther},
+    {"Edit1", &Tsettings::Edit1, kEdit1},
+    {"Button1", &Tsettings::Button1, kButton1},
+    {"Label2", &Tsettings::Label2, kOther},
+    {"Edit2", &Tsettings::Edit2, kEdit2},
+    {"Button2", &Tsettings::Button2, kButton2},
+    {"Label3", &Tsettings::Label3, kOther},
+    {"CheckBox1", &Tsettings::CheckBox1, kCheckBox1},
+    {"OKBtn", &Tsettings::OKBtn, IDOK},
+    {"CancelBtn", &Tsettings::CancelBtn, IDCANCEL},
 };
 
 // A static frame draws its edge and leaves its inside to the window beneath, which clips it;
@@ -31,41 +48,22 @@ LRESULT CALLBACK BevelProc(HWND bevel, UINT message, WPARAM wParam, LPARAM lPara
 
 Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
                      std::function<void(const std::string& movieDir)> pointMainDialogs, HWND owner)
-    : TWin32Dialog("Tsettings", "settings", 536, 231)
+    : TWin32Dialog("Tsettings", kSettingsLayout.Caption, kSettingsLayout.ClientWidth, kSettingsLayout.ClientHeight)
     , Owner(owner)
 {
-    // In tab order; the labels and the bevel come last, under the controls drawn on them.
-    auto edit = [&](int id, const char* text, int y) {
-        HWND control = MakeControl("EDIT", text, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, id, 112, y, 313, 21);
-        // A path of any length read from kadrix.ini must come back unshortened.
-        SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
-        return control;
-    };
-    auto button = [&](int id, const char* text, DWORD type, int x, int y) {
-        return MakeControl("BUTTON", text, WS_TABSTOP | type, 0, id, x, y, 75, 25);
-    };
-    Edit1 = edit(kEdit1, "Edit1", 24);
-    Button1 = button(kButton1, "Select", BS_PUSHBUTTON, 440, 24);
-    Edit2 = edit(kEdit2, "Edit2", 64);
-    Button2 = button(kButton2, "Select", BS_PUSHBUTTON, 440, 64);
-    SpinEdit1.emplace(MakeControl(TWin32SpinEdit::WindowClass(), "", 0, WS_EX_CONTROLPARENT, kSpinEdit1, 112, 104,
-                                  65, 22),
-                      kCacheSizeRange, kCacheSizeStep);
-    SpinEdit1->SetValue(kDefaultCacheSize);
-    CheckBox1 = MakeControl("BUTTON", "save recently used parameters and restore after startup",
-                            WS_TABSTOP | BS_AUTOCHECKBOX, 0, kCheckBox1, 112, 152, 305, 17);
-    OKBtn = button(IDOK, "OK", BS_DEFPUSHBUTTON, 191, 196);
-    CancelBtn = button(IDCANCEL, "Cancel", BS_PUSHBUTTON, 271, 196);
-
-    auto label = [&](const char* text, int x, int y) {
-        const SIZE size = DialogTextSize(text);
-        return MakeControl("STATIC", text, SS_LEFT | SS_NOPREFIX, 0, kOther, x, y, size.cx, size.cy);
-    };
-    Label1 = label("mplayer location:", 24, 28);
-    Label2 = label("movie directory:", 29, 68);
-    Label3 = label("cache size (kB):", 28, 108);
-
-    Bevel1 = MakeControl("STATIC", "", SS_ETCHEDFRAME, 0, kOther, 8, 8, 521, 177);
+    for (const TControlLayout* control : CreationOrder(kSettingsLayout)) {
+        if (control->Kind == TControlKind::SpinEdit) {
+            SpinEdit1.emplace(MakeControl(kSettingsLayout, *control, TWin32SpinEdit::WindowClass(), 0,
+                                          WS_EX_CONTROLPARENT, kSpinEdit1),
+                              kCacheSizeRange, kCacheSizeStep);
+            SpinEdit1->SetValue(kDefaultCacheSize);
+            continue;
+        }
+        const TControlSlot<Tsettings>& slot = SlotOf(kSlots, control->Name);
+        // The fields hold their own names until the first showing fills them.
+        const char* text = control->Kind == TControlKind::Edit ? control->Name : nullptr;
+        this->*slot.Handle = MakeControl(kSettingsLayout, *control, slot.Id, slot.Style, text);
+    }
     SetWindowSubclass(Bevel1, BevelProc, 1, 0);
     SetFirstFocus(Edit1);
 

@@ -1,26 +1,44 @@
 #include "win32/Unit3.h"
 
+#include "core/Layout.h"
 #include "core/SettingsDialog.h"
 
 #include <commctrl.h>
 
+namespace {
+
+// The tree is kept apart, in ShellTreeView1.
+const TControlSlot<Tsetdir> kSlots[] = {
+    {"OKBtn", &Tsetdir::OKBtn, IDOK},
+    {"CancelBtn", &Tsetdir::CancelBtn, IDCANCEL},
+};
+
+} // namespace
+
 Tsetdir::Tsetdir(IEditBox& edit2, HWND owner)
-    : TWin32Dialog("Tsetdir", "movie directory", 434, 243)
+    : TWin32Dialog("Tsetdir", kSetdirLayout.Caption, kSetdirLayout.ClientWidth, kSetdirLayout.ClientHeight)
     , Edit2(edit2)
     , Owner(owner)
-    , OKBtn(MakeControl("BUTTON", "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, IDOK, 146, 212, 75, 25))
-    , CancelBtn(MakeControl("BUTTON", "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 0, IDCANCEL, 226, 212, 75, 25))
-    , ShellTreeView1(MakeTree())
+    , ShellTreeView1(MakeControls())
 {
     TreeMade = true;
     SetFirstFocus(OKBtn);
 }
 
-HWND Tsetdir::MakeTree()
+HWND Tsetdir::MakeControls()
 {
-    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TREEVIEW_CLASSES};
-    InitCommonControlsEx(&classes);
-    return MakeControl(WC_TREEVIEWA, "", kShellTreeStyle, kShellTreeExStyle, 0, 10, 8, 416, 193);
+    HWND tree = nullptr;
+    for (const TControlLayout* control : CreationOrder(kSetdirLayout)) {
+        if (control->Kind == TControlKind::TreeView) {
+            const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TREEVIEW_CLASSES};
+            InitCommonControlsEx(&classes);
+            tree = MakeControl(kSetdirLayout, *control, WC_TREEVIEWA, kShellTreeStyle, kShellTreeExStyle, 0);
+        } else {
+            const TControlSlot<Tsetdir>& slot = SlotOf(kSlots, control->Name);
+            this->*slot.Handle = MakeControl(kSetdirLayout, *control, slot.Id, slot.Style);
+        }
+    }
+    return tree;
 }
 
 void Tsetdir::ShowModal()

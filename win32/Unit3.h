@@ -1,8 +1,7 @@
 #pragma once
 
-// The movie folder picker of the Windows build: a tree of the shell's folders over OK and
-// Cancel. OK hands the chosen folder to the settings dialog's movie-folder field, and nothing
-// else; the settings dialog shows it through IModalDialog.
+// The picker writes its choice into the field it is given and stores nothing itself: the
+// choice counts only once the settings dialog beneath it is confirmed.
 #include "core/Controls.h"
 #include "win32/ShellTree.h"
 #include "win32/Win32Modal.h"
@@ -37,7 +36,9 @@ private:
 
     void OnOK() override { OKBtnClick(); }
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-    HWND MakeTree();
+    // Every control; the tree's window is handed to ShellTreeView1, so the buttons must be
+    // declared before it.
+    HWND MakeControls();
 
     IEditBox& Edit2;
     HWND Owner;
@@ -45,8 +46,7 @@ private:
     bool TreeMade = false;
 
 public:
-    // In tab order.
-    HWND OKBtn;
-    HWND CancelBtn;
+    HWND OKBtn = nullptr;
+    HWND CancelBtn = nullptr;
     TShellTree ShellTreeView1;
 };

@@ -1,31 +1,15 @@
 #pragma once
 
-// The fixed dialogs of the Windows build: a caption, a client area of a given size, a dialog
-// border with no minimise or maximise box, controls in MS Sans Serif 8 pt made in tab order,
-// and a modal showing over the window that opens it.
+// The dialogs run a modal loop of their own rather than DialogBox's, which builds a dialog from a
+// template in dialog units: they are made at the layout's pixel places, as the main window is.
+#include "win32/Win32Window.h"
+
 #include <windows.h>
 
-// 8 points of MS Sans Serif at the screen's resolution; one font for every window.
-HFONT DialogFont();
-// The room a text takes in that font: a label is made as large as its text.
-SIZE DialogTextSize(const char* text);
-
-class TWin32Dialog {
+class TWin32Dialog : public TWin32Window {
 public:
     // className names the window class, registered on first use.
     TWin32Dialog(const char* className, const char* caption, int clientWidth, int clientHeight);
-    virtual ~TWin32Dialog();
-    TWin32Dialog(const TWin32Dialog&) = delete;
-    TWin32Dialog& operator=(const TWin32Dialog&) = delete;
-
-    HWND Handle() const { return Window; }
-
-    // A child control at its place in the client area, in the dialog's font; the first made
-    // comes first in the tab order.
-    HWND MakeControl(const char* windowClass, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,
-                     int width, int height);
-    // The control the focus starts on at the first showing.
-    void SetFirstFocus(HWND control) { FirstFocus = control; }
 
     // Shows the dialog over owner, which is disabled meanwhile, and returns once it is closed:
     // true when it was closed with OK. Centred on the screen at the first showing, later where
@@ -49,15 +33,11 @@ protected:
     }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Enter and Escape as the dialog takes them; true when the key was used.
     bool DialogKey(const MSG& message);
     void Close(bool ok);
 
-    HWND Window = nullptr;
-    HWND FirstFocus = nullptr;
-    HWND Focused = nullptr;
     bool ShownBefore = false;
     bool Running = false;
     bool Result = false;
