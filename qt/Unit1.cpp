@@ -134,7 +134,6 @@ struct Tmain::TBehaviour {
     TQtCheckBox CheckBox2;
     TQtCheckBox CheckBox3;
     TQtCommandLineBox Edit3;
-    TQtModalDialog SettingsDialog;
     TMainWindow Window;
 };
 
@@ -209,12 +208,6 @@ void Tmain::closeEvent(QCloseEvent* event)
     if (OnClose)
         OnClose();
     QWidget::closeEvent(event);
-}
-
-void Tmain::SetSettingsDialog(QDialog* dialog)
-{
-    Behaviour->SettingsDialog.Dialog = dialog;
-    Behaviour->Window.SetSettingsDialog(dialog ? &Behaviour->SettingsDialog : nullptr);
 }
 
 void Tmain::Button1Click()

@@ -39,9 +39,6 @@ public:
     // Run when the user closes the window, while it still stands: the program saves there.
     std::function<void()> OnClose;
 
-    // The settings dialog the Settings button shows; none until one is set.
-    void SetSettingsDialog(QDialog* dialog);
-
     // Files dropped onto the window, in the order the drag lists them.
     void HandleDroppedFiles(const std::vector<std::string>& files);
 

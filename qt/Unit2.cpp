@@ -67,7 +67,6 @@ struct Tsettings::TBehaviour {
     TQtEditBox Edit1;
     TQtEditBox Edit2;
     TQtCheckBox CheckBox1;
-    TQtModalDialog Picker;
     TSettingsDialog Dialog;
 };
 
@@ -150,12 +149,6 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
 }
 
 Tsettings::~Tsettings() = default;
-
-void Tsettings::SetPicker(Tsetdir* picker)
-{
-    Behaviour->Picker.Dialog = picker;
-    Behaviour->Dialog.SetPicker(picker ? &Behaviour->Picker : nullptr);
-}
 
 TSettingsDialog& Tsettings::SettingsDialog()
 {

@@ -38,8 +38,6 @@ public:
               QWidget* parent = nullptr);
     ~Tsettings() override;
 
-    // The movie folder picker the second Select button shows; none until one is set.
-    void SetPicker(Tsetdir* picker);
     // What the dialog does, as the program wires it.
     TSettingsDialog& SettingsDialog();
 

@@ -1,5 +1,6 @@
 // The movie folder picker over a desktop of our own, alone and shown from the settings dialog.
 #include "qt/Bytes.h"
+#include "qt/QtControls.h"
 #include "qt/SpinEdit.h"
 #include "qt/Unit2.h"
 #include "qt/Unit3.h"
@@ -105,11 +106,18 @@ protected:
         ASSERT_TRUE(note.open(QIODevice::WriteOnly));
     }
 
+    // The settings dialog's second Select shows the picker, as the program wires it.
+    void HandPicker()
+    {
+        pickerWindow.Dialog = picker.get();
+        settings->SettingsDialog().SetPicker(&pickerWindow);
+    }
+
     // Created as at start-up, with the desktop's folders listed at once.
     void MakePicker()
     {
         picker = std::make_unique<Tsetdir>(*settings, settings.get());
-        settings->SetPicker(picker.get());
+        HandPicker();
         const auto folders = QDir(picker->TopFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
         ASSERT_EQ(Model()->rowCount(Top()), folders);
     }
@@ -163,6 +171,7 @@ protected:
     std::vector<std::string> pointed;
     std::unique_ptr<Tsettings> settings;
     std::unique_ptr<Tsetdir> picker;
+    TQtModalDialog pickerWindow;
 };
 
 TEST_F(FolderPickerTest, LaidOutAsDesigned)
@@ -265,7 +274,7 @@ TEST_F(FolderPickerTest, TheTreeViewIsMadeWhenThePickerIsFirstShown)
 {
     MakeDesktop();
     picker = std::make_unique<Tsetdir>(*settings, settings.get());
-    settings->SetPicker(picker.get());
+    HandPicker();
     EXPECT_EQ(picker->findChild<QTreeView*>(), nullptr);
 
     ShowSettings();

@@ -480,7 +480,9 @@ TEST_F(MainWindowTest, SettingsShowsItsDialogModallyOnceThereIsOne)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     QDialog dialog(&window());
-    window().SetSettingsDialog(&dialog);
+    TQtModalDialog settings;
+    settings.Dialog = &dialog;
+    window().MainWindow().SetSettingsDialog(&settings);
     QWidget* modal = nullptr;
     QTimer::singleShot(0, [&] {
         modal = QApplication::activeModalWidget();
