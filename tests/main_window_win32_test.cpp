@@ -316,7 +316,7 @@ TEST(MainWindowWin32, EnterOnAFocusedButtonClicksIt)
         SCOPED_TRACE(row.name);
         TRig rig;
         TFakeModalDialog settings;
-        rig.Window.Behaviour().SetSettingsDialog(&settings);
+        rig.Window.MainWindow().SetSettingsDialog(&settings);
         rig.Launcher.ExistingDocuments = {"C:\\player\\man_page.html"};
         ShowWindow(rig.Window.Handle(), SW_SHOW);
         Type(rig.Window.Edit1, video);

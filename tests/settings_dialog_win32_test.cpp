@@ -71,7 +71,7 @@ struct TRig {
         State.CacheSize = 4000;
         State.SaveRecent = 1;
         Picker.Dialog = &Dialog;
-        Dialog.SetPicker(&Picker);
+        Dialog.SettingsDialog().SetPicker(&Picker);
     }
 
     // Shows the dialog over its owner and runs steps while it is up; true when closed with OK.

@@ -16,7 +16,7 @@ class Tmain final : public TWin32Window {
 public:
     Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes);
 
-    TMainWindow& Behaviour() { return *Main; }
+    TMainWindow& MainWindow() { return *Main; }
     // Run on WM_CLOSE, before the window is destroyed: the program saves there.
     std::function<void()> OnClose;
 

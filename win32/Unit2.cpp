@@ -80,11 +80,6 @@ void Tsettings::ShowModal()
     TWin32Dialog::ShowModal(Owner);
 }
 
-void Tsettings::SetPicker(IModalDialog* picker)
-{
-    Settings->SetPicker(picker);
-}
-
 void Tsettings::Command(int id, int code, HWND)
 {
     if (code != BN_CLICKED)

@@ -23,10 +23,8 @@ public:
     // Shown modally over its owner, as the main window's Settings button shows it.
     void ShowModal() override;
     using TWin32Dialog::ShowModal;
-    // The movie folder picker the second Select button shows; none until one is set.
-    void SetPicker(IModalDialog* picker);
     // What the dialog does, as the program wires it.
-    TSettingsDialog& Behaviour() { return *Settings; }
+    TSettingsDialog& SettingsDialog() { return *Settings; }
 
     void FormActivate();
     void Button1Click();

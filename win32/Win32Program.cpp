@@ -20,7 +20,7 @@ TMainWindow& TWin32ProgramWindows::MakeMainWindow(std::function<void()> close)
     ShowWindow(Main->Handle(), Show);
     // Drawn before anything else is made or asked.
     UpdateWindow(Main->Handle());
-    return Main->Behaviour();
+    return Main->MainWindow();
 }
 
 void TWin32ProgramWindows::ShowMainWindow() {}
@@ -36,7 +36,7 @@ TProgramDialogs TWin32ProgramWindows::MakeDialogs(std::function<void(const std::
     Settings.emplace(State, FileDialogs, std::move(pointMainDialogs), Main->Handle());
     // Its OK writes into the settings dialog's folder field.
     Picker.emplace(Settings->Edit2Box, Settings->Handle());
-    return {Settings->Behaviour(), *Settings, *Picker};
+    return {Settings->SettingsDialog(), *Settings, *Picker};
 }
 
 void TWin32ProgramWindows::RunMessageLoop()
