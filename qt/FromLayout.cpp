@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -22,6 +23,14 @@ void SetUpWindow(QWidget& window, const TWindowLayout& layout)
     window.setObjectName(Text(layout.Name));
     window.setWindowTitle(Text(layout.Caption));
     window.setFixedSize(layout.ClientWidth, layout.ClientHeight);
+}
+
+void CentreOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.parentWidget() ? window.parentWidget()->screen() : window.screen();
+    QRect frame(QPoint(0, 0), window.frameGeometry().size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
 }
 
 QWidget* ControlWidget(QWidget& window, const TWindowLayout& layout, std::string_view name)

@@ -8,6 +8,9 @@ class QWidget;
 
 // The window's object name, caption and fixed client size.
 void SetUpWindow(QWidget& window, const TWindowLayout& layout);
+// Centres the window on the screen it is about to appear on, less the panels, as far as its
+// frame is known: before its first showing the window manager has not said how large it is.
+void CentreOnScreen(QWidget& window);
 
 // The named control's widget, on the parent the layout gives it; none until it is made.
 QWidget* ControlWidget(QWidget& window, const TWindowLayout& layout, std::string_view name);

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QUrl>
 
 #include <limits>
@@ -208,6 +209,17 @@ void Tmain::closeEvent(QCloseEvent* event)
     if (OnClose)
         OnClose();
     QWidget::closeEvent(event);
+}
+
+void Tmain::showEvent(QShowEvent* event)
+{
+    // Left to itself the window opens where the window manager puts a new one, often the
+    // screen's top left corner. A restore is a spontaneous show and keeps the place the user chose.
+    if (!event->spontaneous() && !ShownBefore) {
+        CentreOnScreen(*this);
+        ShownBefore = true;
+    }
+    QWidget::showEvent(event);
 }
 
 void Tmain::Button1Click()

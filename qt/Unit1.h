@@ -22,6 +22,7 @@
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class QShowEvent;
 class TMainWindow;
 
 // The main window's widgets. What the window does is written once, in TMainWindow
@@ -79,8 +80,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct TBehaviour;
     std::unique_ptr<TBehaviour> Behaviour;
+    bool ShownBefore = false;
 };

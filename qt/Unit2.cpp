@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 #include <limits>
@@ -94,14 +93,6 @@ void SetUpFixedDialog(QDialog& dialog, const TWindowLayout& layout)
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(8);
     dialog.setFont(font);
-}
-
-void CentreOnScreen(QWidget& window)
-{
-    const QScreen* screen = window.parentWidget() ? window.parentWidget()->screen() : window.screen();
-    QRect frame(QPoint(0, 0), window.frameGeometry().size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
 }
 
 Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,

@@ -24,8 +24,6 @@ struct TWindowLayout;
 void SetUpFixedDialog(QDialog& dialog, const TWindowLayout& layout);
 // A push button that takes the focus when clicked and takes Enter itself while focused.
 QPushButton* MakeDialogButton(QDialog& dialog, const TWindowLayout& layout, const char* name);
-// Centres the window on the screen it is about to appear on.
-void CentreOnScreen(QWidget& window);
 
 // The settings dialog: edits copies of the four persisted settings and stores them on OK.
 class Tsettings final : public QDialog {

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -92,6 +94,29 @@ TEST_F(MainWindowTest, WindowIsFixedWithoutMaximiseBox)
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
     EXPECT_EQ(window().font().pointSize(), 8);
+}
+
+// The window manager would put a new window wherever it likes, often the top left corner; the
+// program's own place for it is the middle of the screen, whatever the window was given before.
+TEST(MainWindowPlace, OpensCentredOnItsScreenThenStaysWhereItIsPut)
+{
+    TRecordingLauncher launcher;
+    TAnsweringFileDialogs fileDialogs;
+    TRecordingMessageBoxes messageBoxes;
+    TAppState state;
+    Tmain window(state, launcher, fileDialogs, messageBoxes);
+    window.move(3, 4);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 1)
+        << window.frameGeometry().x() << "," << window.frameGeometry().y();
+
+    window.hide();
+    window.move(30, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.pos(), QPoint(30, 40));
 }
 
 // The positions are fixed, so a wider font would push a caption into its neighbour or cut it.
@@ -752,6 +777,46 @@ TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
         EXPECT_EQ(parent, row.parent);
         EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// Qt puts a box over its owner's middle. Start-up's boxes come while the main window is not yet
+// on the screen, at no place of its own: they come up in the middle of the screen instead.
+TEST(QtMessageBoxes, ABoxOfTheHiddenMainWindowIsCentredOnTheScreenElseOverTheWindow)
+{
+    QWidget mainWindow;
+    mainWindow.resize(300, 200);
+    TQtMessageBoxes boxes;
+    boxes.SetMainWindow(&mainWindow);
+    const QRect screen = mainWindow.screen()->availableGeometry();
+    struct Row {
+        const char* name;
+        bool ownerShown;
+        QPoint ownerPlace;
+    };
+    const Row rows[] = {
+        {"owner not shown yet", false, {0, 0}},
+        {"owner shown off the middle", true, {20, 30}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        mainWindow.move(row.ownerPlace);
+        mainWindow.setVisible(row.ownerShown);
+        if (row.ownerShown) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+        }
+        std::optional<QRect> shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->frameGeometry();
+                box->accept();
+            }
+        });
+        boxes.Show({TMessageOwner::MainWindow, "kadrix", "Couldn't locate mplayer.", TMessageIcon::None});
+        ASSERT_TRUE(shown);
+        const QPoint expected = row.ownerShown ? mainWindow.geometry().center() : screen.center();
+        EXPECT_LE((shown->center() - expected).manhattanLength(), 2)
+            << shown->center().x() << "," << shown->center().y();
     }
 }
 
