@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,10 +192,12 @@ TEST(ModalDialogWin32, CentredAtFirstThenWhereItWasLeftWithTheFocusWhereItWas)
                     }};
     dialog.Show(owner.Window);
 
-    const int width = first.right - first.left;
-    const int height = first.bottom - first.top;
-    EXPECT_EQ(first.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    EXPECT_EQ(first.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    GetMonitorInfoA(MonitorFromWindow(dialog.Handle(), MONITOR_DEFAULTTOPRIMARY), &screen);
+    const RECT& area = screen.rcWork;
+    EXPECT_LE(std::abs(first.left + first.right - area.left - area.right), 1);
+    EXPECT_LE(std::abs(first.top + first.bottom - area.top - area.bottom), 1);
     EXPECT_EQ(second.left, 7);
     EXPECT_EQ(second.top, 9);
     EXPECT_EQ(focusAtSecond, dialog.Other);

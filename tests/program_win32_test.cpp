@@ -9,7 +9,9 @@
 #include <shlobj.h>
 #include <dlgs.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,46 @@ TEST(ProgramWin32, ShowsItsWindowAndSavesItsSettingsWhenClosed)
 
     const TFileRead read = ReadWholeFile(program.In("kadrix.ini"));
     EXPECT_NE(read.Bytes.find(video), std::string::npos) << read.Bytes;
+}
+
+// How far the window's middle is from the middle of its screen's work area, in half pixels.
+LONG OffCentre(HWND window)
+{
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &screen);
+    const RECT& area = screen.rcWork;
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    return std::abs(frame.left + frame.right - area.left - area.right)
+        + std::abs(frame.top + frame.bottom - area.top - area.bottom);
+}
+
+// Left to the system, the main window would open at the screen's top left corner under wine.
+// Settings that name a missing player and movie folder bring up the start's two boxes first.
+TEST(ProgramWin32, OpensCentredOnTheScreenAfterItsStartBoxesCentredToo)
+{
+    TStartedProgram program("kadrix-centred-", "C:\\nowhere\\mplayer.exe\r\nC:\\nowhere\r\n1000\r\n0\r\n");
+    ASSERT_TRUE(program.Started) << ProgramPath();
+    std::map<HWND, LONG> boxesOffCentre;
+    HWND main = nullptr;
+    WaitUntil([&] {
+        TFound found{program.Child.dwProcessId, {}, {}};
+        EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
+        for (HWND box : found.Boxes) {
+            boxesOffCentre.emplace(box, OffCentre(box));
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        if (found.Boxes.empty() && !found.MainWindows.empty() && boxesOffCentre.size() >= 2)
+            main = found.MainWindows[0];
+        return main != nullptr;
+    });
+    ASSERT_NE(main, nullptr) << boxesOffCentre.size() << " boxes";
+    for (const auto& [box, off] : boxesOffCentre)
+        EXPECT_LE(off, 2);
+    EXPECT_LE(OffCentre(main), 2);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.EndsWell());
 }
 
 // The first visible window of the process with this class, waited for.

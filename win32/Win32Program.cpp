@@ -1,5 +1,7 @@
 #include "win32/Win32Program.h"
 
+#include "win32/Win32Window.h"
+
 #include <utility>
 
 TWin32ProgramWindows::TWin32ProgramWindows(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
@@ -17,6 +19,8 @@ TMainWindow& TWin32ProgramWindows::MakeMainWindow(std::function<void()> close)
     Main.emplace(State, Launcher, FileDialogs, MessageBoxes);
     Main->OnClose = std::move(close);
     MessageBoxes.MainWindow = Main->Handle();
+    // Left at CW_USEDEFAULT the system picks the place, wine its top left corner.
+    CentreOnScreen(Main->Handle());
     ShowWindow(Main->Handle(), Show);
     // Drawn before anything else is made or asked.
     UpdateWindow(Main->Handle());

@@ -16,6 +16,10 @@ HFONT DialogFont();
 // The room a text takes in that font: a label is made as large as its text.
 SIZE DialogTextSize(const char* text);
 
+// Puts the window, frame and all, in the middle of its screen's work area, the screen less the
+// task bar.
+void CentreOnScreen(HWND window);
+
 // The order a window makes its layout's controls in. The first made is the first in the Z order
 // and in the dialog manager's Tab order, so the controls Tab visits come first, in its order.
 // Every control sits on the window itself, so the frames come last, under the controls drawn on
