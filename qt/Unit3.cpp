@@ -30,25 +30,31 @@
 
 // The desktop folder as the single top node, and the folders below it, each level read once,
 // when it is first shown. Names are read as bytes, so a folder whose name is not UTF-8 is
-// handed on as it is on disk.
+// handed on as it is on disk. After the desktop's own folders come the home folder and the
+// root, as a Windows desktop holds the documents and the computer: without them nothing
+// outside the desktop, such as ~/Videos, could be picked once a desktop folder exists.
 class TFolderTree final : public QStandardItemModel {
 public:
     TFolderTree(const QString& top, QObject* parent)
         : QStandardItemModel(parent)
     {
-        auto* desktop = new QStandardItem(QDir(top).dirName());
-        desktop->setData(top, PathRole);
-        desktop->setEditable(false);
+        QStandardItem* desktop = Place(QDir(top).dirName(), top);
         appendRow(desktop);
+        // Read at once, as it is shown open.
+        desktop->setData(false, UnreadRole);
         Read(desktop);
+        // Where there is no desktop folder the top node is home already.
+        if (QDir(top) != QDir::home())
+            desktop->appendRow(Place(QDir::home().dirName(), QDir::homePath()));
+        desktop->appendRow(Place(QDir::rootPath(), QDir::rootPath()));
     }
 
     QString Path(const QModelIndex& index) const
     {
         if (!index.isValid())
             return {};
-        if (!index.parent().isValid())
-            return index.data(PathRole).toString();
+        if (const QVariant place = index.data(PathRole); place.isValid())
+            return place.toString();
         const QString parent = Path(index.parent());
         return (parent.endsWith(u'/') ? parent : parent + u'/') + index.data().toString();
     }
@@ -85,8 +91,10 @@ public:
     // An edited name renames the folder on disk; the old name stays where that fails.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
-        if (role != Qt::EditRole || !index.parent().isValid())
+        if (role != Qt::EditRole)
             return QStandardItemModel::setData(index, value, role);
+        if (index.data(PathRole).isValid())
+            return false;
         const QString name = value.toString();
         if (name == index.data().toString())
             return true;
@@ -103,6 +111,17 @@ public:
 private:
     static constexpr int PathRole = Qt::UserRole + 1;
     static constexpr int UnreadRole = Qt::UserRole + 2;
+
+    // A node that stands for a folder by its path rather than by its name under its parent:
+    // the desktop, home and the root. These are not renamed here; the root has no name at all.
+    QStandardItem* Place(const QString& name, const QString& path)
+    {
+        auto* place = new QStandardItem(name);
+        place->setData(path, PathRole);
+        place->setEditable(false);
+        place->setData(!Folders(ToBytes(path), 1).empty(), UnreadRole);
+        return place;
+    }
 
     void Read(QStandardItem* folder)
     {

@@ -119,13 +119,20 @@ protected:
         picker = std::make_unique<Tsetdir>(*settings, settings.get());
         HandPicker();
         const auto folders = QDir(picker->TopFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-        ASSERT_EQ(Model()->rowCount(Top()), folders);
+        const int places = picker->TopFolder() == home.path() ? 1 : 2;
+        ASSERT_EQ(Model()->rowCount(Top()), folders + places);
     }
 
     void MakeFolders(const QStringList& paths)
     {
         for (const QString& path : paths)
             ASSERT_TRUE(QDir(home.path()).mkpath(path)) << path.toStdString();
+    }
+
+    // What the desktop node holds: its own folders, then home and the root.
+    std::string WithHomeAndRoot(const std::string& folders) const
+    {
+        return folders + ',' + QDir(home.path()).dirName().toStdString() + ",/";
     }
 
     QAbstractItemModel* Model() const { return picker->ShellTreeView1->model(); }
@@ -194,7 +201,7 @@ TEST_F(FolderPickerTest, TreeHasTheDesktopAloneOnTopExpandedAndSelectedWithItsVi
     EXPECT_TRUE(tree->isExpanded(Top()));
     EXPECT_EQ(tree->currentIndex(), Top());
     EXPECT_TRUE(tree->selectionModel()->isSelected(Top()));
-    EXPECT_EQ(Names(Top()), "Movies,Music");
+    EXPECT_EQ(Names(Top()), WithHomeAndRoot("Movies,Music"));
 
     EXPECT_EQ(tree->indentation(), 19);
     EXPECT_FALSE(tree->rootIsDecorated());
@@ -207,7 +214,7 @@ TEST_F(FolderPickerTest, FoldersComeInNameOrderWhateverTheirCaseWithTheStylesFol
     MakeDesktop();
     MakeFolders({QStringLiteral("Desktop/apple"), QStringLiteral("Desktop/Zebra"), QStringLiteral("Desktop/b")});
     MakePicker();
-    EXPECT_EQ(Names(Top()), "apple,b,Movies,Music,Zebra");
+    EXPECT_EQ(Names(Top()), WithHomeAndRoot("apple,b,Movies,Music,Zebra"));
 
     const QImage folder = picker->style()->standardIcon(QStyle::SP_DirIcon).pixmap(16).toImage();
     for (const QModelIndex& index : {Top(), Child(Top(), QStringLiteral("Movies")), Child(Top(), QStringLiteral("b"))}) {
@@ -249,7 +256,7 @@ TEST_F(FolderPickerTest, ADeeperLevelIsReadWhenFirstOpenedAndThenKept)
     MakeFolders({QStringLiteral("Desktop/Movies/New"), QStringLiteral("Desktop/Later")});
     ShowPicker();
     QTreeView* tree = picker->ShellTreeView1;
-    EXPECT_EQ(Names(Top()), "Movies,Music");
+    EXPECT_EQ(Names(Top()), WithHomeAndRoot("Movies,Music"));
 
     const QModelIndex movies = Child(Top(), QStringLiteral("Movies"));
     tree->expand(movies);
@@ -321,9 +328,63 @@ TEST_F(FolderPickerTest, WithoutADesktopFolderTheTopNodeIsHome)
     MakePicker();
     EXPECT_EQ(picker->TopFolder(), home.path());
     EXPECT_EQ(Names(picker->ShellTreeView1->rootIndex()), QDir(home.path()).dirName().toStdString());
-    EXPECT_EQ(Names(Top()), "Other");
+    // Home is not put under itself.
+    EXPECT_EQ(Names(Top()), "Other,/");
     picker->OKBtn->click();
     EXPECT_EQ(settings->Edit2->text(), home.path());
+}
+
+// With a desktop folder on top, home and the root still reach every other folder: ~/Videos, the
+// default movie folder, first of all. Neither is renamed from the tree.
+TEST_F(FolderPickerTest, TheDesktopHoldsHomeAndTheRootAfterItsOwnFolders)
+{
+    MakeDesktop();
+    MakeFolders({QStringLiteral("Videos/Films")});
+    MakePicker();
+    ShowPicker();
+    QTreeView* tree = picker->ShellTreeView1;
+    const QString homeName = QDir(home.path()).dirName();
+    ASSERT_EQ(Names(Top()), WithHomeAndRoot("Movies,Music"));
+    const QModelIndex homeNode = Child(Top(), homeName), rootNode = Child(Top(), QStringLiteral("/"));
+    ASSERT_TRUE(homeNode.isValid() && rootNode.isValid());
+
+    tree->expand(homeNode);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Names(homeNode) == "Desktop,Other,Videos"; })) << Names(homeNode);
+    const QModelIndex videos = Child(homeNode, QStringLiteral("Videos"));
+    tree->expand(videos);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Names(videos) == "Films"; })) << Names(videos);
+    tree->expand(rootNode);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Child(rootNode, QStringLiteral("tmp")).isValid(); })) << Names(rootNode);
+
+    const struct {
+        QModelIndex node;
+        QString path;
+    } rows[] = {
+        {homeNode, home.path()},
+        {videos, home.filePath(QStringLiteral("Videos"))},
+        {Child(videos, QStringLiteral("Films")), home.filePath(QStringLiteral("Videos/Films"))},
+        {rootNode, QStringLiteral("/")},
+        {Child(rootNode, QStringLiteral("tmp")), QStringLiteral("/tmp")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        ASSERT_TRUE(row.node.isValid());
+        tree->setCurrentIndex(row.node);
+        picker->OKBtnClick();
+        EXPECT_EQ(settings->Edit2->text(), row.path);
+    }
+    // The working folder moves with the file dialogs; from home, a name taken as relative to it
+    // would be the desktop folder itself.
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    for (const QModelIndex& place : {Top(), homeNode, rootNode}) {
+        SCOPED_TRACE(place.data().toString().toStdString());
+        EXPECT_FALSE(Model()->flags(place) & Qt::ItemIsEditable);
+        EXPECT_FALSE(Model()->setData(place, QStringLiteral("renamed")));
+    }
+    ASSERT_TRUE(QDir::setCurrent(saved));
+    EXPECT_TRUE(QDir(desktop).exists());
+    EXPECT_EQ(Names(Top()), WithHomeAndRoot("Movies,Music"));
 }
 
 TEST_F(FolderPickerTest, OkWritesTheSelectedFolderIntoTheMovieFieldOnly)
@@ -502,7 +563,7 @@ TEST_F(FolderPickerTest, ARenameCarriesTheFoldersBelowAndKeepsTheOldNameWhereItF
         QTest::keyClick(editor, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([tree] { return QApplication::focusWidget() == tree; }));
 
-        EXPECT_EQ(Names(Top()), row.folders);
+        EXPECT_EQ(Names(Top()), WithHomeAndRoot(row.folders));
         EXPECT_EQ(QDir(desktop).entryList(QDir::Dirs | QDir::NoDotAndDotDot).join(u',').toStdString(), row.folders);
         EXPECT_TRUE(QDir(desktop + QStringLiteral("/Music")).isEmpty());
         tree->setCurrentIndex(Child(movies, QStringLiteral("Old")));
