@@ -81,10 +81,12 @@ int main(int argc, char** argv)
     // With the home folder changed, the X server's key must still be found.
     if (!std::getenv("XAUTHORITY") && std::getenv("HOME"))
         setenv("XAUTHORITY", (std::string(std::getenv("HOME")) + "/.Xauthority").c_str(), 1);
-    QTemporaryDir home;
+    // The picker shows the home folder by its name, so it has a user's name, not a temporary one.
+    QTemporaryDir homes;
+    const QDir home(homes.filePath(QStringLiteral("alex")));
     for (const char* folder : {"Desktop/Movies/Comedy", "Desktop/Movies/Documentaries", "Desktop/Movies/Westerns",
                                "Desktop/Series", "Desktop/Holiday 2026", "Desktop/Music", "Videos", ".config"})
-        QDir(home.path()).mkpath(QString::fromLatin1(folder));
+        home.mkpath(QString::fromLatin1(folder));
     setenv("HOME", QFile::encodeName(home.path()).constData(), 1);
     setenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))).constData(), 1);
     QApplication app(argc, argv);
