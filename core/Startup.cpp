@@ -1,12 +1,14 @@
 #include "core/Startup.h"
 
 #include "core/IniFile.h"
+#include "core/MainWindow.h"
 #include "core/MoviePlay.h"
 #include "core/PlayerArgs.h"
 #include "os/Os.h"
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -112,6 +114,9 @@ std::vector<std::string> GivenArguments(const std::vector<std::string>& argument
         else
             given.push_back(Absolute(startFolder, argument, style));
     }
+    // A file manager hands its selection in name order, so "film.en.srt" comes before "film.mkv".
+    if (given.size() >= 2 && IsSubtitleFile(given[0]) && !IsSubtitleFile(given[1]))
+        std::swap(given[0], given[1]);
     return given;
 }
 

@@ -1,5 +1,5 @@
-// The command-line arguments as start-up takes them: which count, and the absolute path a
-// relative one names from the starting folder, by the Windows and the POSIX rule.
+// The command-line arguments as start-up takes them: which count, in which order, and the
+// absolute path a relative one names from the starting folder, by the Windows and the POSIX rule.
 #include "core/Startup.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,16 @@ const TArgumentsCase kArgumentsCases[] = {
      {"/start/\\m\\a.avi", "/start/C:\\a.avi"}},
     {"from the root", kPosix, "/", {"a.avi", "."}, {"/a.avi", "/"}},
     {"no starting folder: as given", kPosix, "", {"a.avi"}, {"a.avi"}},
+    {"a subtitle before its video: the other way round", kPosix, "/start", {"film.en.srt", "/m/film.mkv"},
+     {"/m/film.mkv", "/start/film.en.srt"}},
+    {"every subtitle extension counts", kPosix, "/m", {"a.sub", "a.avi", "b.txt"}, {"/m/a.avi", "/m/a.sub", "/m/b.txt"}},
+    {"a subtitle after an empty argument", kPosix, "/m", {"", "a.srt", "", "a.avi"}, {"/m/a.avi", "/m/a.srt"}},
+    {"two subtitles stay in order", kPosix, "/m", {"b.srt", "a.srt"}, {"/m/b.srt", "/m/a.srt"}},
+    {"a video before its subtitle stays", kPosix, "/m", {"a.mkv", "a.srt"}, {"/m/a.mkv", "/m/a.srt"}},
+    {"an upper-case extension is a video", kPosix, "/m", {"a.SRT", "a.srt"}, {"/m/a.SRT", "/m/a.srt"}},
+    {"a lone subtitle is the video", kPosix, "/m", {"a.srt"}, {"/m/a.srt"}},
+    {"only the first two are looked at", kPosix, "/m", {"a.avi", "b.avi", "a.srt"}, {"/m/a.avi", "/m/b.avi", "/m/a.srt"}},
+    {"a subtitle before a URL", kPosix, "/m", {"a.srt", "http://host/live"}, {"http://host/live", "/m/a.srt"}},
 
     {"Windows: a drive and a separator", kWin, "C:\\start", {"C:\\m\\a film.avi", "d:/m/a.srt"},
      {"C:\\m\\a film.avi", "d:/m/a.srt"}},
@@ -67,6 +77,9 @@ const TArgumentsCase kArgumentsCases[] = {
     {"Windows: a scheme may hold +, - and .", kWin, "C:\\start", {"a+b://x", "x-a.b://y"}, {"a+b://x", "x-a.b://y"}},
     {"Windows: empty arguments are skipped", kWin, "C:\\start", {"", "a.avi", ""}, {"C:\\start\\a.avi"}},
     {"Windows: no starting folder: as given", kWin, "", {"a.avi"}, {"a.avi"}},
+    {"Windows: a subtitle before its video: the other way round", kWin, "D:\\m", {"film.en.srt", "C:\\m\\film.mkv"},
+     {"C:\\m\\film.mkv", "D:\\m\\film.en.srt"}},
+    {"Windows: a video before its subtitle stays", kWin, "D:\\m", {"a.avi", "a.srt"}, {"D:\\m\\a.avi", "D:\\m\\a.srt"}},
 };
 
 TEST(StartArguments, RelativePathsAreTakenFromTheStartingFolder)
