@@ -120,6 +120,21 @@ std::vector<std::string> GivenArguments(const std::vector<std::string>& argument
     return given;
 }
 
+std::string InformationAsked(const std::vector<std::string>& arguments, const std::string& startFolder)
+{
+    const auto first = std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return !a.empty(); });
+    if (first == arguments.end() || (*first != "--help" && *first != "--version"))
+        return {};
+    if (NameExists(GivenArguments({*first}, startFolder)[0]))
+        return {};
+    if (*first == "--version")
+        return "kadrix " KADRIX_VERSION "\n";
+    return "Usage: kadrix [video [subtitle]]\n"
+           "       kadrix --help\n"
+           "       kadrix --version\n"
+           "Plays the video with mplayer at once, with the subtitle if one is given, and shows kadrix's window.\n";
+}
+
 TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePath,
                                const std::vector<std::string>& arguments, ILauncher& launcher,
                                bool mayPlay)

@@ -34,3 +34,8 @@ TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePa
 std::vector<std::string> GivenArguments(const std::vector<std::string>& arguments,
                                         const std::string& startFolder,
                                         TPathStyle style = kNativePathStyle);
+
+// What `kadrix --help` and `kadrix --version` print before anything else is done: the usage or
+// the version, when the first argument that counts is one of the two and no file of that name
+// lies in startFolder (such a file stays a video). Empty otherwise.
+std::string InformationAsked(const std::vector<std::string>& arguments, const std::string& startFolder);

@@ -8,6 +8,8 @@
 #include <windows.h>
 #endif
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,42 @@ TEST(StartArguments, RelativePathsAreTakenFromTheStartingFolder)
             EXPECT_EQ(GivenArguments(row.arguments, row.startFolder), row.given);
         }
     }
+}
+
+// --help and --version, taken only as the first argument that counts and only when no file of
+// that name is in the starting folder.
+TEST(StartArguments, HelpAndVersionUnlessAFileOfThatName)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kadrix-information-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "with");
+    std::ofstream(folder / "with" / "--help").put('x');
+    const std::string none = folder.string(), with = (folder / "with").string();
+    const std::string usage = InformationAsked({"--help"}, none), version = InformationAsked({"--version"}, none);
+    EXPECT_TRUE(usage.starts_with("Usage: kadrix [video [subtitle]]\n")) << usage;
+    EXPECT_EQ(version, "kadrix " KADRIX_VERSION "\n");
+    struct Row {
+        std::vector<std::string> arguments;
+        const std::string& folder;
+        const std::string& asked;
+    };
+    const std::string nothing;
+    const Row rows[] = {
+        {{}, none, nothing},
+        {{"--help", "a.avi"}, none, usage},
+        {{"", "--version"}, none, version},
+        {{"a.avi", "--help"}, none, nothing},
+        {{"--HELP"}, none, nothing},
+        {{"-h"}, none, nothing},
+        {{"--version=1"}, none, nothing},
+        {{"--help"}, with, nothing},
+        {{"--version"}, with, version},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.arguments) + " in " + row.folder);
+        EXPECT_EQ(InformationAsked(row.arguments, row.folder), row.asked);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 #ifdef _WIN32

@@ -43,6 +43,7 @@ kadrix_win32_tests(kadrix_core
 kadrix_win32_tests(kadrix_core
   start_arguments_test
 )
+target_compile_definitions(start_arguments_test PRIVATE KADRIX_VERSION="${KADRIX_VERSION}")
 kadrix_win32_tests(kadrix_core
   main_behaviour_test
   program_test
