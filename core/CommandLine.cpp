@@ -23,3 +23,16 @@ std::vector<std::string> SplitCommandLine(const std::string& line)
         args.push_back(std::move(current));
     return args;
 }
+
+std::vector<std::string> ArgumentsAfterProgramName(const std::string& line)
+{
+    bool quoted = false;
+    std::size_t end = 0;
+    for (; end < line.size(); ++end) {
+        if (line[end] == '"')
+            quoted = !quoted;
+        else if (!quoted && (line[end] == ' ' || line[end] == '\t'))
+            break;
+    }
+    return SplitCommandLine(line.substr(end));
+}

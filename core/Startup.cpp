@@ -1,12 +1,14 @@
 #include "core/Startup.h"
 
 #include "core/IniFile.h"
+#include "core/MainWindow.h"
 #include "core/MoviePlay.h"
 #include "core/PlayerArgs.h"
 #include "os/Os.h"
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -112,7 +114,25 @@ std::vector<std::string> GivenArguments(const std::vector<std::string>& argument
         else
             given.push_back(Absolute(startFolder, argument, style));
     }
+    // A file manager hands its selection in name order, so "film.en.srt" comes before "film.mkv".
+    if (given.size() >= 2 && IsSubtitleFile(given[0]) && !IsSubtitleFile(given[1]))
+        std::swap(given[0], given[1]);
     return given;
+}
+
+std::string InformationAsked(const std::vector<std::string>& arguments, const std::string& startFolder)
+{
+    const auto first = std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return !a.empty(); });
+    if (first == arguments.end() || (*first != "--help" && *first != "--version"))
+        return {};
+    if (NameExists(GivenArguments({*first}, startFolder)[0]))
+        return {};
+    if (*first == "--version")
+        return "kadrix " KADRIX_VERSION "\n";
+    return "Usage: kadrix [video [subtitle]]\n"
+           "       kadrix --help\n"
+           "       kadrix --version\n"
+           "Plays the video with mplayer at once, with the subtitle if one is given, and shows kadrix's window.\n";
 }
 
 TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePath,

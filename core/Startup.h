@@ -29,7 +29,13 @@ TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePa
 // file dialog has moved the working folder. A URL (scheme://...) is no path and stays as given.
 // On Windows a path is absolute from a drive and a separator (C:\ or C:/) or two separators (a
 // share); \x hangs on the start folder's drive, and D:x names x in the start folder when
-// that is on D:, else in the root of D:.
+// that is on D:, else in the root of D:. When the first of the two that count is a subtitle by
+// the drop rule and the second is not, they come back the other way round: video, then subtitle.
 std::vector<std::string> GivenArguments(const std::vector<std::string>& arguments,
                                         const std::string& startFolder,
                                         TPathStyle style = kNativePathStyle);
+
+// What `kadrix --help` and `kadrix --version` print before anything else is done: the usage or
+// the version, when the first argument that counts is one of the two and no file of that name
+// lies in startFolder (such a file stays a video). Empty otherwise.
+std::string InformationAsked(const std::vector<std::string>& arguments, const std::string& startFolder);

@@ -29,6 +29,11 @@ std::vector<std::filesystem::path> ModuleCandidates(const std::string& executabl
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Asked from a terminal, where there may be no display; a text that cannot be written is
+    // no success.
+    const std::string asked = InformationAsked(arguments, GetSystemDir(sdCurrent));
+    if (!asked.empty())
+        return std::fputs(asked.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     if (!DisplayAvailable()) {
         std::fputs("kadrix: no display could be opened (is DISPLAY set?)\n", stderr);
         return 1;

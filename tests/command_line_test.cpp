@@ -36,6 +36,34 @@ TEST(SplitCommandLine, Table)
     }
 }
 
+// kadrix.exe's own command line: Windows' rule for the program's name, then the tail by the rule
+// above, where a backslash before a quote is a plain backslash.
+TEST(ArgumentsAfterProgramName, Table)
+{
+    struct Row {
+        const char* name;
+        std::string line;
+        Args expected;
+    } rows[] = {
+        {"the name alone", "kadrix.exe", {}},
+        {"a quoted name alone", R"("C:\a b\kadrix.exe")", {}},
+        {"a plain pair", R"(kadrix.exe C:\m\a.avi C:\m\a.srt)", {R"(C:\m\a.avi)", R"(C:\m\a.srt)"}},
+        {"a quoted name with blanks", R"("C:\a b\kadrix.exe" "C:\m\a b.avi")", {R"(C:\m\a b.avi)"}},
+        {"a quote after a backslash opens a quoted run", R"(kadrix.exe C:\m\"a b".avi x.srt)",
+         {R"(C:\m\a b.avi)", "x.srt"}},
+        {"a quote after a backslash is removed", R"(kadrix.exe C:\m\a\"b.avi)", {R"(C:\m\a\b.avi)"}},
+        {"a trailing backslash before a quote", R"(kadrix.exe "C:\m\" x.srt)", {R"(C:\m\)", "x.srt"}},
+        {"a name partly quoted", R"("C:\a b"\kadrix.exe a.avi)", {"a.avi"}},
+        {"a tab ends the name", "kadrix.exe\ta.avi", {"a.avi"}},
+        {"the name's blanks inside quotes stay in it", R"("kadrix.exe a.avi")", {}},
+        {"blanks after the name", "kadrix.exe   a.avi  ", {"a.avi"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ArgumentsAfterProgramName(row.line), row.expected);
+    }
+}
+
 TEST(SplitCommandLine, EveryControlCharacterAndBlankSeparates)
 {
     for (int code = 1; code <= 32; ++code) {

@@ -59,7 +59,13 @@ usr/share/metainfo/org.kadrix.kadrix.metainfo.xml desktop/org.kadrix.kadrix.meta
 usr/share/doc/kadrix/copyright debian/copyright
 usr/share/lintian/overrides/kadrix debian/kadrix.lintian-overrides
 FILES
-zcat "$dir/root/usr/share/man/man1/kadrix.1.gz" | cmp - "$tree/desktop/kadrix.1" || fail "man page"
+# One version everywhere: the man page's footer and the AppStream release are the package's.
+version=$(dpkg-deb -f "$deb" Version)
+version=${version%-*}
+sed "s/@KADRIX_VERSION@/$version/" "$tree/desktop/kadrix.1.in" > "$dir/kadrix.1"
+zcat "$dir/root/usr/share/man/man1/kadrix.1.gz" | cmp - "$dir/kadrix.1" || fail "man page"
+grep -q "<release version=\"$version\"" "$tree/desktop/org.kadrix.kadrix.metainfo.xml" ||
+  fail "the AppStream release is not $version"
 
 program=$dir/root/usr/bin/kadrix
 [ "$(head -c 4 "$program" | od -An -c | tr -d ' ')" = '177ELF' ] || fail "kadrix is no ELF file"

@@ -67,6 +67,7 @@ struct TRun {
     bool StillRunning = false;
     int ExitCode = -1;
     std::vector<std::string> Argv;
+    std::string Output;
     std::string Errors;
 };
 
@@ -130,6 +131,7 @@ TRun RunKadrix(const QStringList& arguments, const QString& workingDir,
     }
     run.Played = QFileInfo::exists(argvFile);
     run.ExitCode = run.StillRunning ? -1 : kadrix.exitCode();
+    run.Output = kadrix.readAllStandardOutput().toStdString();
     run.Errors = kadrix.readAllStandardError().toStdString();
     if (run.Played)
         run.Argv = RecordedArgv(ToBytes(argvFile));
@@ -166,6 +168,93 @@ TEST(Program, CommandLineArgumentsAreVideoAndSubtitleAsGiven)
         EXPECT_TRUE(run.StillRunning) << run.Errors;
         EXPECT_EQ(run.Argv, row.argv);
     }
+}
+
+// --help and --version print and end with status 0 before anything else, with or without a
+// display: no player, no window, no settings file made. A file of that name is a video.
+TEST(Program, HelpAndVersionPrintAndStartNothing)
+{
+    const std::string usage = "Usage: kadrix [video [subtitle]]\n"
+                              "       kadrix --help\n"
+                              "       kadrix --version\n"
+                              "Plays the video with mplayer at once, with the subtitle if one is given, and shows "
+                              "kadrix's window.\n";
+    // The version is the one the man page's footer names: .TH KADRIX 1 "2026" "kadrix 1.1.0" ...
+    const std::string manPage = ReadBytes(MAN_PAGE);
+    const auto from = manPage.find("\"kadrix ") + 8;
+    const std::string version = manPage.substr(from, manPage.find('"', from) - from);
+    ASSERT_TRUE(!version.empty() && version.find_first_not_of("0123456789.") == std::string::npos) << manPage;
+    const std::vector<std::pair<QString, QString>> noDisplay = {
+        {QStringLiteral("QT_QPA_PLATFORM"), QString()}, {QStringLiteral("DISPLAY"), QString()},
+        {QStringLiteral("WAYLAND_DISPLAY"), QString()}};
+    struct Row {
+        const char* name;
+        QStringList arguments;
+        std::vector<std::pair<QString, QString>> environment;
+        std::string output;
+    } rows[] = {
+        {"help", {QStringLiteral("--help")}, {}, usage},
+        {"version", {QStringLiteral("--version")}, {}, "kadrix " + version + "\n"},
+        {"help before a video, without a display", {QStringLiteral("--help"), QStringLiteral("/m/a.avi")}, noDisplay,
+         usage},
+        {"version without a display", {QStringLiteral("--version")}, noDisplay, "kadrix " + version + "\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // kadrix alone in its folder, with no settings anywhere and an mplayer on PATH that
+        // records being started.
+        QTemporaryDir dir, config, bin, start;
+        const QString program = dir.filePath(QStringLiteral("kadrix"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX_MODULE), dir.filePath(QStringLiteral("kadrix-qt.so"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_PLAYER), bin.filePath(QStringLiteral("mplayer"))));
+        const QString argvFile = start.filePath(QStringLiteral("argv"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        environment.insert(QStringLiteral("PATH"), bin.path());
+        environment.insert(QStringLiteral("FAKE_PLAYER_OUT"), argvFile);
+        environment.remove(QStringLiteral("FAKE_PLAYER_WAIT"));
+        for (const auto& [name, value] : row.environment)
+            environment.remove(name);
+        prctl(PR_SET_CHILD_SUBREAPER, 1);
+        QProcess kadrix;
+        kadrix.setProcessEnvironment(environment);
+        kadrix.setWorkingDirectory(start.path());
+        kadrix.start(program, row.arguments);
+        ASSERT_TRUE(kadrix.waitForStarted());
+        const bool ended = kadrix.waitForFinished(60000);
+        if (!ended) {
+            kadrix.kill();
+            kadrix.waitForFinished();
+        }
+        EXPECT_TRUE(AllChildrenGone(true));
+
+        EXPECT_TRUE(ended) << "kadrix went on instead of ending";
+        EXPECT_EQ(kadrix.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(kadrix.exitCode(), 0);
+        EXPECT_EQ(kadrix.readAllStandardOutput().toStdString(), row.output);
+        EXPECT_EQ(kadrix.readAllStandardError().toStdString(), "");
+        EXPECT_FALSE(QFileInfo::exists(argvFile)) << "a player was started";
+        EXPECT_TRUE(QDir(config.path()).isEmpty()) << "a settings file was made";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 2);
+    }
+
+    // One that cannot be written is no success.
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(QStringLiteral(KADRIX), {QStringLiteral("--version")});
+    ASSERT_TRUE(full.waitForFinished(60000));
+    EXPECT_EQ(full.exitCode(), 1);
+
+    QTemporaryDir withFile;
+    WriteBytes(ToBytes(withFile.filePath(QStringLiteral("--help"))), "");
+    const TRun video = RunKadrix({QStringLiteral("--help")}, withFile.path(), {}, TExpect::Stays);
+    ASSERT_TRUE(video.Played) << video.Errors;
+    EXPECT_TRUE(video.StillRunning);
+    EXPECT_EQ(video.Output, "");
+    ASSERT_FALSE(video.Argv.empty());
+    EXPECT_EQ(video.Argv.back(), ToBytes(withFile.filePath(QStringLiteral("--help"))));
 }
 
 // Without a display kadrix says so in one line and ends, and nothing is started.

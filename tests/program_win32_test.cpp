@@ -1,5 +1,6 @@
 // kadrix.exe itself under wine: it starts, shows its main window, and on close saves its
 // settings beside itself and ends; and it carries its version and its icon.
+#include "core/PlayerArgs.h"
 #include "os/Os.h"
 #include "tests/TestFiles.h"
 
@@ -53,7 +54,10 @@ BOOL CALLBACK Collect(HWND window, LPARAM into)
 // is left running at the end is ended, and the folder goes.
 struct TStartedProgram {
     // settings, when given, is the kadrix.ini put beside it first, and a player goes there too.
-    explicit TStartedProgram(const char* name, const std::string& settings = {})
+    // tail follows the program's quoted name on its command line; output, when given, is its
+    // standard output.
+    explicit TStartedProgram(const char* name, const std::string& settings = {}, const std::string& tail = {},
+                             HANDLE output = nullptr)
         : Folder(FolderFor(name))
     {
         CreateDirectoryA(Folder.c_str(), nullptr);
@@ -68,8 +72,13 @@ struct TStartedProgram {
         std::string commandLine = "\"";
         commandLine += In("kadrix.exe");
         commandLine += '"';
-        Started = CreateProcessA(In("kadrix.exe").c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 Folder.c_str(), &startup, &Child);
+        commandLine += tail;
+        if (output) {
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdOutput = output;
+        }
+        Started = CreateProcessA(In("kadrix.exe").c_str(), commandLine.data(), nullptr, nullptr, output != nullptr, 0,
+                                 nullptr, Folder.c_str(), &startup, &Child);
     }
     ~TStartedProgram()
     {
@@ -180,6 +189,75 @@ TEST(ProgramWin32, OpensCentredOnTheScreenAfterItsStartBoxesCentredToo)
     EXPECT_LE(OffCentre(main), 2);
     PostMessageA(main, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.EndsWell());
+}
+
+// kadrix.exe splits its own command line by the program's rule: a backslash before a double
+// quote is a plain backslash, and quoted and bare runs that touch are one argument.
+TEST(ProgramWin32, SplitsItsOwnCommandLine)
+{
+    const std::string folder = TStartedProgram::FolderFor("kadrix-split-");
+    const std::string player = FolderPart(ExecutablePath()) + "\\fake_player_win32.exe";
+    struct Row {
+        const char* name;
+        std::string tail;
+        std::string video;
+        std::string subtitle;
+    } rows[] = {
+        {"a plain pair", R"( C:\m\a.avi C:\m\a.srt)", R"(C:\m\a.avi)", R"(C:\m\a.srt)"},
+        {"a quoted run after a backslash", R"( C:\m\"a b".avi x.srt)", R"(C:\m\a b.avi)", folder + R"(\x.srt)"},
+        {"a quote after a backslash", R"( C:\m\a\"b.avi)", R"(C:\m\a\b.avi)", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string out = folder + "-played";
+        DeleteFileA(out.c_str());
+        SetEnvironmentVariableA("FAKE_PLAYER_OUT", out.c_str());
+        SetEnvironmentVariableA("FAKE_PLAYER_WAIT", nullptr);
+        TStartedProgram program("kadrix-split-", player + "\r\n" + folder + "\r\n1000\r\n0\r\n", row.tail);
+        ASSERT_TRUE(program.Started);
+        std::string record;
+        WaitUntil([&] {
+            record = ReadWholeFile(out).Bytes;
+            return record.find('\n') != std::string::npos;
+        });
+        record = record.substr(0, record.find('\n'));
+        const std::string sub = row.subtitle.empty() ? "" : "-sub \"" + row.subtitle + "\" ";
+        EXPECT_TRUE(record.ends_with(" -subcp cp1250 " + sub + "\"" + row.video + "\"")) << record;
+        DeleteFileA(out.c_str());
+    }
+    SetEnvironmentVariableA("FAKE_PLAYER_OUT", nullptr);
+}
+
+// --help and --version write to the standard output kadrix.exe was handed and end with status
+// 0, showing no window and making no settings file.
+TEST(ProgramWin32, HelpAndVersionGoToTheStandardOutput)
+{
+    struct Row {
+        const char* tail;
+        std::string output;
+    } rows[] = {
+        {" --version", "kadrix " KADRIX_VERSION "\r\n"},
+        {" --help a.avi", "Usage: kadrix [video [subtitle]]\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tail);
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE read = nullptr, write = nullptr;
+        ASSERT_TRUE(CreatePipe(&read, &write, &inherit, 0));
+        SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+        TStartedProgram program("kadrix-asked-", {}, row.tail, write);
+        CloseHandle(write);
+        ASSERT_TRUE(program.Started);
+        std::string output;
+        char buffer[512];
+        DWORD got = 0;
+        while (ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            output.append(buffer, got);
+        CloseHandle(read);
+        EXPECT_TRUE(program.EndsWell());
+        EXPECT_TRUE(output.starts_with(row.output)) << output;
+        EXPECT_FALSE(PathExists(program.In("kadrix.ini")));
+    }
 }
 
 // The first visible window of the process with this class, waited for.

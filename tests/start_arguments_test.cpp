@@ -1,5 +1,5 @@
-// The command-line arguments as start-up takes them: which count, and the absolute path a
-// relative one names from the starting folder, by the Windows and the POSIX rule.
+// The command-line arguments as start-up takes them: which count, in which order, and the
+// absolute path a relative one names from the starting folder, by the Windows and the POSIX rule.
 #include "core/Startup.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <windows.h>
 #endif
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,16 @@ const TArgumentsCase kArgumentsCases[] = {
      {"/start/\\m\\a.avi", "/start/C:\\a.avi"}},
     {"from the root", kPosix, "/", {"a.avi", "."}, {"/a.avi", "/"}},
     {"no starting folder: as given", kPosix, "", {"a.avi"}, {"a.avi"}},
+    {"a subtitle before its video: the other way round", kPosix, "/start", {"film.en.srt", "/m/film.mkv"},
+     {"/m/film.mkv", "/start/film.en.srt"}},
+    {"every subtitle extension counts", kPosix, "/m", {"a.sub", "a.avi", "b.txt"}, {"/m/a.avi", "/m/a.sub", "/m/b.txt"}},
+    {"a subtitle after an empty argument", kPosix, "/m", {"", "a.srt", "", "a.avi"}, {"/m/a.avi", "/m/a.srt"}},
+    {"two subtitles stay in order", kPosix, "/m", {"b.srt", "a.srt"}, {"/m/b.srt", "/m/a.srt"}},
+    {"a video before its subtitle stays", kPosix, "/m", {"a.mkv", "a.srt"}, {"/m/a.mkv", "/m/a.srt"}},
+    {"an upper-case extension is a video", kPosix, "/m", {"a.SRT", "a.srt"}, {"/m/a.SRT", "/m/a.srt"}},
+    {"a lone subtitle is the video", kPosix, "/m", {"a.srt"}, {"/m/a.srt"}},
+    {"only the first two are looked at", kPosix, "/m", {"a.avi", "b.avi", "a.srt"}, {"/m/a.avi", "/m/b.avi", "/m/a.srt"}},
+    {"a subtitle before a URL", kPosix, "/m", {"a.srt", "http://host/live"}, {"http://host/live", "/m/a.srt"}},
 
     {"Windows: a drive and a separator", kWin, "C:\\start", {"C:\\m\\a film.avi", "d:/m/a.srt"},
      {"C:\\m\\a film.avi", "d:/m/a.srt"}},
@@ -67,6 +79,9 @@ const TArgumentsCase kArgumentsCases[] = {
     {"Windows: a scheme may hold +, - and .", kWin, "C:\\start", {"a+b://x", "x-a.b://y"}, {"a+b://x", "x-a.b://y"}},
     {"Windows: empty arguments are skipped", kWin, "C:\\start", {"", "a.avi", ""}, {"C:\\start\\a.avi"}},
     {"Windows: no starting folder: as given", kWin, "", {"a.avi"}, {"a.avi"}},
+    {"Windows: a subtitle before its video: the other way round", kWin, "D:\\m", {"film.en.srt", "C:\\m\\film.mkv"},
+     {"C:\\m\\film.mkv", "D:\\m\\film.en.srt"}},
+    {"Windows: a video before its subtitle stays", kWin, "D:\\m", {"a.avi", "a.srt"}, {"D:\\m\\a.avi", "D:\\m\\a.srt"}},
 };
 
 TEST(StartArguments, RelativePathsAreTakenFromTheStartingFolder)
@@ -79,6 +94,42 @@ TEST(StartArguments, RelativePathsAreTakenFromTheStartingFolder)
             EXPECT_EQ(GivenArguments(row.arguments, row.startFolder), row.given);
         }
     }
+}
+
+// --help and --version, taken only as the first argument that counts and only when no file of
+// that name is in the starting folder.
+TEST(StartArguments, HelpAndVersionUnlessAFileOfThatName)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kadrix-information-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "with");
+    std::ofstream(folder / "with" / "--help").put('x');
+    const std::string none = folder.string(), with = (folder / "with").string();
+    const std::string usage = InformationAsked({"--help"}, none), version = InformationAsked({"--version"}, none);
+    EXPECT_TRUE(usage.starts_with("Usage: kadrix [video [subtitle]]\n")) << usage;
+    EXPECT_EQ(version, "kadrix " KADRIX_VERSION "\n");
+    struct Row {
+        std::vector<std::string> arguments;
+        const std::string& folder;
+        const std::string& asked;
+    };
+    const std::string nothing;
+    const Row rows[] = {
+        {{}, none, nothing},
+        {{"--help", "a.avi"}, none, usage},
+        {{"", "--version"}, none, version},
+        {{"a.avi", "--help"}, none, nothing},
+        {{"--HELP"}, none, nothing},
+        {{"-h"}, none, nothing},
+        {{"--version=1"}, none, nothing},
+        {{"--help"}, with, nothing},
+        {{"--version"}, with, version},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.arguments) + " in " + row.folder);
+        EXPECT_EQ(InformationAsked(row.arguments, row.folder), row.asked);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 #ifdef _WIN32

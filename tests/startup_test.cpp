@@ -67,6 +67,8 @@ TEST(StartUp, TakesTheCommandLineOrRestoresTheRememberedFields)
          "/a/v.avi", "/a/s.srt", "", "", {false, false, false}, {}},
         {"empty arguments are skipped", Ini("0"), {"", "/a/v.avi", "", "/a/s.srt"}, true,
          "/a/v.avi", "/a/s.srt", "", "", {false, false, false}, {{FAKE_PLAYER, MovieArgs("/a/v.avi", "/a/s.srt")}}},
+        {"a subtitle handed before its video", Ini("0"), {"/a/v.en.srt", "/a/v.mkv"}, true,
+         "/a/v.mkv", "/a/v.en.srt", "", "", {false, false, false}, {{FAKE_PLAYER, MovieArgs("/a/v.mkv", "/a/v.en.srt")}}},
         {"a third argument is ignored", Ini("0"), {"/a/v.avi", "/a/s.srt", "/a/w.avi"}, true,
          "/a/v.avi", "/a/s.srt", "", "", {false, false, false}, {{FAKE_PLAYER, MovieArgs("/a/v.avi", "/a/s.srt")}}},
         {"no arguments with the switch on", Ini("1", kRecent), {}, true,

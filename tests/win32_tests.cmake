@@ -43,6 +43,7 @@ kadrix_win32_tests(kadrix_core
 kadrix_win32_tests(kadrix_core
   start_arguments_test
 )
+target_compile_definitions(start_arguments_test PRIVATE KADRIX_VERSION="${KADRIX_VERSION}")
 kadrix_win32_tests(kadrix_core
   main_behaviour_test
   program_test
@@ -62,9 +63,10 @@ kadrix_win32_tests(kadrix_win32
 kadrix_win32_tests(kadrix_core
   program_win32_test
 )
-target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:kadrix>")
+target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:kadrix>"
+  KADRIX_VERSION="${KADRIX_VERSION}")
 target_link_libraries(program_win32_test PRIVATE version shell32)
-add_dependencies(program_win32_test kadrix)
+add_dependencies(program_win32_test kadrix fake_player_win32)
 
 # What the portable zip ships, checked on this machine rather than under wine.
 add_test(NAME imports_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports_test.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:kadrix>)

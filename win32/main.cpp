@@ -1,20 +1,50 @@
 // kadrix.exe: the program's start, its message loop, and its close on WM_CLOSE.
+#include "core/CommandLine.h"
 #include "core/Launcher.h"
 #include "core/Program.h"
+#include "core/Startup.h"
 #include "os/Os.h"
 #include "win32/Win32Dialogs.h"
 #include "win32/Win32Program.h"
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+namespace {
+
+// kadrix.exe has no console of its own. The text goes to the standard output it was handed (a
+// pipe, a file), else to the console it was started from, and otherwise into a message box, so
+// that it is seen however the program was started.
+bool Tell(const std::string& text)
+{
+    std::string lines;
+    for (const char c : text)
+        lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS))
+        out = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                          nullptr);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+        TWin32MessageBoxes boxes;
+        boxes.Show({TMessageOwner::None, "kadrix", text, TMessageIcon::None});
+        return true;
+    }
+    DWORD written = 0;
+    return WriteFile(out, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) && written == lines.size();
+}
+
+} // namespace
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
 {
-    // The arguments as the ANSI code page's bytes, split the way the C runtime splits them.
-    const std::vector<std::string> arguments(__argv + 1, __argv + __argc);
+    // The arguments as the ANSI code page's bytes, split by the program's own rule: the C
+    // runtime's would take \" for a quote inside an argument, and no path holds one.
+    const std::vector<std::string> arguments = ArgumentsAfterProgramName(GetCommandLineA());
+    const std::string asked = InformationAsked(arguments, GetSystemDir(sdCurrent));
+    if (!asked.empty())
+        return Tell(asked) ? 0 : 1;
     TAppState state;
     TOsLauncher launcher;
     TWin32MessageBoxes messageBoxes;
