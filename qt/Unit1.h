@@ -83,4 +83,5 @@ protected:
 private:
     struct TBehaviour;
     std::unique_ptr<TBehaviour> Behaviour;
+    ILauncher& Launcher;
 };

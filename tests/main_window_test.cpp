@@ -388,7 +388,7 @@ TEST_F(MainWindowTest, HelpShowsTheFirstManualThisDesktopCanShowAndElseSaysSo)
     const std::string manPage = "/usr/share/man/man1/mplayer.1.gz";
     const TMessage noManual{TMessageOwner::MainWindow, "kadrix",
                             "The mplayer manual cannot be shown on this desktop. "
-                            "Read it in a terminal with: man mplayer",
+                            "Read it in a terminal with:\nman mplayer",
                             TMessageIcon::None};
     struct Row {
         const char* what;
