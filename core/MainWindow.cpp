@@ -17,8 +17,8 @@ const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          TMessageIcon::None};
 #else
 const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
-                         "The mplayer manual cannot be shown on this desktop. "
-                         "Read it in a terminal with:\nman mplayer",
+                         "The mplayer manual cannot be shown on this desktop.\n"
+                         "Read it in a terminal with: man mplayer",
                          TMessageIcon::None};
 #endif
 

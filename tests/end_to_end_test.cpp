@@ -318,7 +318,7 @@ TEST(RealLauncher, HelpWhoseOpenerFailsSaysWhereToReadTheManual)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !messageBoxes.Shown.empty(); }, 60000)) << "Help said nothing";
     EXPECT_TRUE(QFileInfo::exists(FromBytes(opened))) << "the opener was not asked";
     ASSERT_EQ(messageBoxes.Shown.size(), 1u);
-    EXPECT_NE(messageBoxes.Shown[0].Text.find("\nman mplayer"), std::string::npos) << messageBoxes.Shown[0].Text;
+    EXPECT_NE(messageBoxes.Shown[0].Text.find("\nRead it in a terminal with: man mplayer"), std::string::npos) << messageBoxes.Shown[0].Text;
     EXPECT_TRUE(AllChildrenGone());
     setenv("PATH", savedPath.c_str(), 1);
 }

@@ -205,11 +205,11 @@ TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
             EXPECT_EQ(rig.MessageBoxes.Shown[0].Owner, TMessageOwner::MainWindow);
             EXPECT_EQ(rig.MessageBoxes.Shown[0].Caption, "kadrix");
             // Where the user finds the manual: beside a Windows player, or in a Linux terminal,
-            // the command on a line of its own so that no wrapping cuts it.
+            // the command on a short line of its own so that no wrapping cuts it.
 #ifdef _WIN32
             const char* const where = "man_page.html in the folder of mplayer.exe";
 #else
-            const char* const where = "\nman mplayer";
+            const char* const where = "\nRead it in a terminal with: man mplayer";
 #endif
             EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find(where), std::string::npos);
         }
