@@ -2,5 +2,5 @@
 
 #include "os/Os.h"
 
-// Each platform's half of Os.cpp hands what came to nothing here, from whatever thread saw it.
+// OsLinux.cpp and OsWin32.cpp hand what came to nothing here, from whatever thread saw it.
 void ReportProgramFailure(const TProgramFailure& failure);
