@@ -21,18 +21,19 @@ const char* const kManLink = "man:mplayer";
 
 } // namespace
 
-THelp ChooseHelp(const std::string& playerPath, ILauncher& desktop)
+std::vector<THelp> HelpWays(const std::string& playerPath, ILauncher& desktop)
 {
+    std::vector<THelp> ways;
     // The file beside the player comes first, as on Windows, and goes on with the quotes the
     // target always comes in.
     const std::string beside = BuildHelpTarget(playerPath);
     if (desktop.DocumentExists(beside.substr(1, beside.size() - 2)))
-        return {THelp::Document, beside};
+        ways.push_back({THelp::Document, beside});
 #ifndef _WIN32
     if (desktop.DocumentExists(kHtmlManual))
-        return {THelp::Document, kHtmlManual};
+        ways.push_back({THelp::Document, kHtmlManual});
     if (desktop.DocumentExists(kManPage) && desktop.CanOpenLink(kManLink))
-        return {THelp::Link, kManLink};
+        ways.push_back({THelp::Link, kManLink});
 #endif
-    return {};
+    return ways;
 }

@@ -3,14 +3,15 @@
 #include "core/Launcher.h"
 
 #include <string>
+#include <vector>
 
-// What the Help button does: open a document, open a link, or tell the user that nothing on
-// this system can show the player's manual.
+// A way the Help button shows the player's manual: a document or a link to open.
 struct THelp {
-    enum TKind { Document, Link, Nothing };
-    TKind Kind = Nothing;
+    enum TKind { Document, Link };
+    TKind Kind = Document;
     std::string Target;
 };
 
-// The first of the player's manuals that this system can show, asked of desktop; opens nothing.
-THelp ChooseHelp(const std::string& playerPath, ILauncher& desktop);
+// The player's manuals this system could show, asked of desktop, best first; opens nothing. The
+// next one is for when the desktop's opener fails on one.
+std::vector<THelp> HelpWays(const std::string& playerPath, ILauncher& desktop);

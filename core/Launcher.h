@@ -2,6 +2,8 @@
 
 #include "os/Os.h"
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,17 +24,32 @@ public:
     // is at path (no quotes), and whether the desktop has a program for links like link.
     virtual bool DocumentExists(const std::string& path) = 0;
     virtual bool CanOpenLink(const std::string& link) = 0;
+
+    // Where what came to nothing is told (TProgramFailure, os/Os.h), from any thread: receiver
+    // hands it on to its window's thread. An empty one stops it. A launcher that never fails
+    // has nothing to tell.
+    virtual void ReportFailuresTo(std::function<void(const TProgramFailure&)> receiver) { (void)receiver; }
 };
 
+// firstSeconds is how soon after its start a failing program counts as never having run.
 class TOsLauncher final : public ILauncher {
 public:
+    explicit TOsLauncher(std::chrono::milliseconds firstSeconds = kFirstSeconds) : FirstSeconds(firstSeconds) {}
     void StartProgram(const std::string& program, const std::string& parameters,
                       const std::vector<std::string>& arguments) override
     {
-        ::StartProgram(program, parameters, arguments);
+        ::StartProgram(program, parameters, arguments, FirstSeconds);
     }
-    void OpenDocument(const std::string& document) override { ::OpenDocument(document); }
-    void OpenLink(const std::string& link) override { ::OpenLink(link); }
+    void OpenDocument(const std::string& document) override { ::OpenDocument(document, FirstSeconds); }
+    void OpenLink(const std::string& link) override { ::OpenLink(link, FirstSeconds); }
     bool DocumentExists(const std::string& path) override { return PathExists(path); }
     bool CanOpenLink(const std::string& link) override { return HasLinkHandler(link); }
+    // One process, one place for reports: a start-up's launcher and the window's tell the same.
+    void ReportFailuresTo(std::function<void(const TProgramFailure&)> receiver) override
+    {
+        ReceiveProgramFailures(std::move(receiver));
+    }
+
+private:
+    std::chrono::milliseconds FirstSeconds;
 };

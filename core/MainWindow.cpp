@@ -3,6 +3,7 @@
 #include "core/Help.h"
 #include "core/IniFile.h"
 #include "core/MoviePlay.h"
+#include "core/PlayerFailure.h"
 #include "core/PlayerArgs.h"
 
 namespace {
@@ -12,11 +13,11 @@ namespace {
 // A Windows player brings its manual along, beside itself.
 const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          "The mplayer manual cannot be shown: there is no man_page.html "
-                         "in the folder of mplayer.exe.",
+                         "in the folder of mplayer.exe, or no program opens it.",
                          TMessageIcon::None};
 #else
 const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
-                         "The mplayer manual cannot be shown on this desktop. "
+                         "The mplayer manual cannot be shown on this desktop.\n"
                          "Read it in a terminal with: man mplayer",
                          TMessageIcon::None};
 #endif
@@ -124,17 +125,34 @@ void TMainWindow::Button4Click()
 
 void TMainWindow::Button5Click()
 {
-    const THelp help = ChooseHelp(State.PlayerPath, Launcher);
-    switch (help.Kind) {
-    case THelp::Document:
-        Launcher.OpenDocument(help.Target);
-        break;
-    case THelp::Link:
-        Launcher.OpenLink(help.Target);
-        break;
-    case THelp::Nothing:
+    HelpLeft = HelpWays(State.PlayerPath, Launcher);
+    ShowNextHelp();
+}
+
+void TMainWindow::ShowNextHelp()
+{
+    if (HelpLeft.empty()) {
         MessageBoxes.Show(kNoManual);
-        break;
+        return;
+    }
+    // A copy: an opener that fails at once comes back here before this returns.
+    const THelp help = HelpLeft.front();
+    if (help.Kind == THelp::Document)
+        Launcher.OpenDocument(help.Target);
+    else
+        Launcher.OpenLink(help.Target);
+}
+
+void TMainWindow::ProgramFailed(const TProgramFailure& failure)
+{
+    if (failure.What == TProgramFailure::Player) {
+        MessageBoxes.Show(PlayerFailureMessage(failure));
+        return;
+    }
+    // Only the way Help is on now goes on to the next; an earlier click's is over.
+    if (!HelpLeft.empty() && HelpLeft.front().Target == failure.Target) {
+        HelpLeft.erase(HelpLeft.begin());
+        ShowNextHelp();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Controls.h"
+#include "core/Help.h"
 #include "core/Launcher.h"
 #include "core/MessageBoxes.h"
 #include "core/OpenDialog.h"
@@ -67,8 +68,13 @@ public:
     void EditKeyDown(TMainEdit edit, TKey key);
     // Files dropped onto the window, in the order the drag lists them.
     void HandleDroppedFiles(const std::vector<std::string>& files);
+    // What the launcher reported, in the window's thread: a player that came to nothing is
+    // told of; an opener that failed on the manual makes Help go on to the next way.
+    void ProgramFailed(const TProgramFailure& failure);
 
 private:
+    void ShowNextHelp();
+
     TAppState& State;
     ILauncher& Launcher;
     IFileDialogs& FileDialogs;
@@ -76,6 +82,8 @@ private:
     TMainControls Controls;
     TWindowOwner Owner;
     IModalDialog* SettingsDialog = nullptr;
+    // The ways to the manual the last Help has not yet tried, the one it is on first.
+    std::vector<THelp> HelpLeft;
 };
 
 // More than two files cannot be a video and its subtitle, so such a drag is refused as it comes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,18 +9,42 @@
 
 enum TSystemDirKind { sdWindows, sdTemp, sdSystem, sdCurrent };
 
-// Starts program and returns at once; nothing is reported back. Each system takes the command
-// line in its own form: Windows the parameters string, handed to ShellExecuteA as it stands;
-// POSIX the arguments, exactly these, never through a shell, a bare name looked up on PATH.
+// What came of a program StartProgram, OpenDocument or OpenLink started, when it came to
+// nothing: it could not be started (Reason says why, in words), or it ended with a failure status
+// within its first seconds (Status; for the player also the end of what it printed, Output).
+struct TProgramFailure {
+    enum TWhat { Player, Opener };
+    TWhat What = Player;
+    // The program for the player; for the opener, the document or link it was handed.
+    std::string Target;
+    std::string Reason;
+    int Status = 0;
+    std::string Output;
+    bool operator==(const TProgramFailure&) const = default;
+};
+
+// Where failures go from now on. A receiver is called from any thread, so it only hands the
+// report on to its own thread; those that came while there was none are handed to the next one
+// (the player a start-up plays can fail before any window stands). After this returns, the
+// receiver before is no longer being called. An empty receiver keeps them again.
+void ReceiveProgramFailures(std::function<void(const TProgramFailure&)> receiver);
+
+// A player that ends with a failure this soon after it started never played for the user.
+inline constexpr std::chrono::milliseconds kFirstSeconds{5000};
+
+// Starts program and returns at once; a failure is reported, never waited for. Each system takes
+// the command line in its own form: Windows the parameters string, handed to ShellExecuteA as it
+// stands; POSIX the arguments, exactly these, never through a shell, a bare name looked up on
+// PATH. The player's output still reaches ours, where a terminal user sees it.
 void StartProgram(const std::string& program, const std::string& parameters,
-                  const std::vector<std::string>& arguments);
+                  const std::vector<std::string>& arguments, std::chrono::milliseconds firstSeconds = kFirstSeconds);
 
 // Hands a document to the desktop's opener and returns at once. The manual page's name comes
 // in double quotes: Windows takes it so, POSIX takes them off and opens only what exists.
-void OpenDocument(const std::string& document);
+void OpenDocument(const std::string& document, std::chrono::milliseconds firstSeconds = kFirstSeconds);
 
 // Hands a link such as "man:mplayer" to the desktop's opener and returns at once.
-void OpenLink(const std::string& link);
+void OpenLink(const std::string& link, std::chrono::milliseconds firstSeconds = kFirstSeconds);
 
 // Whether the desktop names a program for links of this link's scheme. Asks the desktop and
 // waits for its answer, so it is for a click, not for a loop.

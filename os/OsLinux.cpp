@@ -1,7 +1,9 @@
 #include "os/FontCache.h"
 #include "os/Os.h"
+#include "os/ProgramFailures.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -13,11 +15,15 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -57,16 +63,187 @@ std::string ResolveProgram(const std::string& name)
     }
 }
 
+// Why exec refused a program, in the words its message box uses.
+std::string WhyNotStarted(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "there is no such file";
+    case EACCES:
+        return "it may not be run: it is a folder, or not marked as a program";
+    case ENOEXEC:
+        return "it is not a program this system can run";
+    case ENOTDIR:
+        return "a part of its path is not a folder";
+    default:
+        break;
+    }
+    // Untranslated: the box around it is English.
+    const char* words = strerrordesc_np(error);
+    return words ? words : "error " + std::to_string(error);
+}
+
+// The far end of a terminal the player gets as one of its outputs. A terminal, not a pipe: once
+// kadrix is gone a pipe would end the player with SIGPIPE at its next line, where a terminal
+// without its reader only fails the write, and the player plays on. Raw, so every byte passes
+// unchanged; not our controlling terminal, nor the player's.
+struct TCapture {
+    int Reader = -1;
+    int Writer = -1;
+};
+
+std::optional<TCapture> OpenCapture()
+{
+    const int reader = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (reader < 0)
+        return std::nullopt;
+    char name[128];
+    int writer = -1;
+    if (grantpt(reader) == 0 && unlockpt(reader) == 0 && ptsname_r(reader, name, sizeof name) == 0)
+        writer = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (writer < 0) {
+        close(reader);
+        return std::nullopt;
+    }
+    termios mode {};
+    if (tcgetattr(writer, &mode) == 0) {
+        cfmakeraw(&mode);
+        tcsetattr(writer, TCSANOW, &mode);
+    }
+    fcntl(reader, F_SETFL, O_NONBLOCK);
+    return TCapture{reader, writer};
+}
+
+// Enough for the last lines of a player's complaint.
+constexpr std::size_t kKeptOutput = 4096;
+
+void PassOn(int fd, const char* bytes, std::size_t count, bool& open)
+{
+    while (open && count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // Our own output is gone (closed, or a pipe nobody reads): the player's goes nowhere
+            // from now on, but is still read, so that the player never waits for us.
+            open = false;
+            return;
+        }
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+// Reads what is there from reader; false once it is at its end.
+bool Drain(int reader, int ours, bool& passing, std::string& kept)
+{
+    char buffer[8192];
+    while (true) {
+        const ssize_t n = read(reader, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            return true;
+        // A terminal whose far end every process has closed reads as an error (EIO), not 0.
+        if (n <= 0)
+            return false;
+        PassOn(ours, buffer, static_cast<std::size_t>(n), passing);
+        kept.append(buffer, static_cast<std::size_t>(n));
+        if (kept.size() > kKeptOutput)
+            kept.erase(0, kept.size() - kKeptOutput);
+    }
+}
+
+struct TWatch {
+    pid_t Pid = 0;
+    std::chrono::steady_clock::time_point Started;
+    std::chrono::milliseconds FirstSeconds{};
+    TProgramFailure Report;
+    // The readers of the program's standard output and error, or -1 where it has ours.
+    int Readers[2] = {-1, -1};
+};
+
+// Until the program ends: its output passed on to ours and its end kept, then it is reaped, and a
+// failure soon after its start reported.
+void Watch(TWatch watch)
+{
+    // Our outputs may be a pipe nobody reads any more; that ends the passing on, not kadrix.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+
+    // The end of the process is watched beside its output: a program of its own it left behind
+    // may hold the output open long after.
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, watch.Pid, 0));
+    bool passing[2] = {true, true};
+    std::string kept;
+    bool reading = watch.Readers[0] >= 0 || watch.Readers[1] >= 0;
+    while (reading) {
+        pollfd fds[3];
+        nfds_t count = 0;
+        for (const int reader : watch.Readers)
+            if (reader >= 0)
+                fds[count++] = {reader, POLLIN, 0};
+        if (ended >= 0)
+            fds[count++] = {ended, POLLIN, 0};
+        if (poll(fds, count, -1) < 0 && errno != EINTR)
+            break;
+        const bool gone = ended >= 0 && (fds[count - 1].revents & POLLIN);
+        reading = false;
+        for (int i = 0; i < 2; ++i) {
+            int& reader = watch.Readers[i];
+            if (reader >= 0 && !Drain(reader, i + 1, passing[i], kept)) {
+                close(reader);
+                reader = -1;
+            }
+            reading = reading || reader >= 0;
+        }
+        if (gone)
+            break;
+    }
+    for (const int reader : watch.Readers)
+        if (reader >= 0)
+            close(reader);
+    if (ended >= 0)
+        close(ended);
+
+    int status = 0;
+    pid_t reaped = 0;
+    while ((reaped = waitpid(watch.Pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    const bool soon = std::chrono::steady_clock::now() - watch.Started < watch.FirstSeconds;
+    if (reaped == watch.Pid && soon && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        watch.Report.Status = WEXITSTATUS(status);
+        watch.Report.Output = kept;
+        ReportProgramFailure(watch.Report);
+    }
+}
+
 // Starts a program in a session of its own, with default signal handling, and returns as soon
-// as it runs. A thread of its own waits for it, so no ended player is left as a zombie however
-// long kadrix keeps running.
-void Spawn(const std::string& program, const std::vector<std::string>& arguments, bool searchPath)
+// as it runs. A thread of its own watches it, so no ended player is left as a zombie however
+// long kadrix keeps running. With capture, what it prints reaches ours through that thread,
+// which keeps the end of it for a report.
+void Spawn(const std::string& program, const std::vector<std::string>& arguments, bool searchPath,
+           TProgramFailure report, std::chrono::milliseconds firstSeconds, bool capture)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+
+    std::optional<TCapture> outputs[2];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (capture) {
+        for (int i = 0; i < 2; ++i)
+            if ((outputs[i] = OpenCapture()))
+                posix_spawn_file_actions_adddup2(&actions, outputs[i]->Writer, i + 1);
+    }
+    // Only the standard three: whatever else kadrix was handed by its own starter is not the
+    // player's to hold open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -76,43 +253,74 @@ void Spawn(const std::string& program, const std::vector<std::string>& arguments
     sigfillset(&mask);
     posix_spawnattr_setsigdefault(&attributes, &mask);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
+    TWatch watch;
+    watch.Started = std::chrono::steady_clock::now();
     const int failed = searchPath
-        ? posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ)
-        : posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+        ? posix_spawnp(&watch.Pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+        : posix_spawn(&watch.Pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
-    if (failed)
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 2; ++i) {
+        if (!outputs[i])
+            continue;
+        // Only the program holds its end now, so the reader sees the end when it ends.
+        close(outputs[i]->Writer);
+        watch.Readers[i] = outputs[i]->Reader;
+    }
+    if (failed) {
+        for (const int reader : watch.Readers)
+            if (reader >= 0)
+                close(reader);
+        report.Reason = WhyNotStarted(failed);
+        ReportProgramFailure(report);
         return;
+    }
+    watch.FirstSeconds = firstSeconds;
+    watch.Report = std::move(report);
     try {
-        std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+        std::thread(Watch, watch).detach();
     } catch (const std::system_error&) {
-        // Without a thread to spare the player still runs; it is only reaped at our exit.
+        // Without a thread to spare the player still runs, without its output; it is only
+        // reaped at our exit.
+        for (const int reader : watch.Readers)
+            if (reader >= 0)
+                close(reader);
     }
 }
 
 } // namespace
 
-void StartProgram(const std::string& program, const std::string&, const std::vector<std::string>& arguments)
+void StartProgram(const std::string& program, const std::string&, const std::vector<std::string>& arguments,
+                  std::chrono::milliseconds firstSeconds)
 {
-    if (program.empty() || program.find('\0') != std::string::npos)
+    if (program.empty())
         return;
+    const TProgramFailure report{TProgramFailure::Player, program, {}, 0, {}};
+    if (program.find('\0') != std::string::npos) {
+        ReportProgramFailure({TProgramFailure::Player, program, WhyNotStarted(ENOENT), 0, {}});
+        return;
+    }
     // Whether it runs is for the system to say: on FAT and NTFS every file has the execute bit,
-    // and a player without it is refused by exec itself, silently.
-    if (const std::string resolved = ResolveProgram(program); !resolved.empty())
-        Spawn(resolved, arguments, false);
+    // and a player without it is refused by exec itself.
+    const std::string resolved = ResolveProgram(program);
+    if (resolved.empty()) {
+        ReportProgramFailure({TProgramFailure::Player, program, "no program of that name is on PATH", 0, {}});
+        return;
+    }
+    Spawn(resolved, arguments, false, report, firstSeconds, true);
 }
 
-void OpenDocument(const std::string& document)
+void OpenDocument(const std::string& document, std::chrono::milliseconds firstSeconds)
 {
     const std::string path = Unquoted(document);
     if (PathExists(path))
-        Spawn("xdg-open", {path}, true);
+        Spawn("xdg-open", {path}, true, {TProgramFailure::Opener, document, {}, 0, {}}, firstSeconds, false);
 }
 
-void OpenLink(const std::string& link)
+void OpenLink(const std::string& link, std::chrono::milliseconds firstSeconds)
 {
     if (!link.empty() && link.find('\0') == std::string::npos)
-        Spawn("xdg-open", {link}, true);
+        Spawn("xdg-open", {link}, true, {TProgramFailure::Opener, link, {}, 0, {}}, firstSeconds, false);
 }
 
 // xdg-open picks the program for a link the same way, so what xdg-mime names is what would run.

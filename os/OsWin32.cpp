@@ -1,10 +1,12 @@
 // The OS layer on Win32, through the ANSI calls: every name is the bytes of the ANSI code page,
 // as kadrix.ini and the fields hold them.
 #include "os/Os.h"
+#include "os/ProgramFailures.h"
 
 #include "core/PlayerArgs.h"
 
 #include <optional>
+#include <string>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -12,11 +14,42 @@
 
 namespace {
 
-// No owner window, and the process's own working folder for the program, as the player has
-// always been started on Windows. A failure is silent, as it always was.
-void ShellOpen(const std::string& target, const std::string& parameters)
+// What ShellExecuteA's answer of 32 or less means, in the words its message box uses.
+std::string WhyNotStarted(INT_PTR code)
 {
-    ShellExecuteA(nullptr, "open", target.c_str(), parameters.c_str(), "", SW_SHOWNORMAL);
+    switch (code) {
+    case 0:
+    case SE_ERR_OOM:
+        return "Windows is out of memory or resources";
+    case ERROR_FILE_NOT_FOUND:
+        return "there is no such file";
+    case ERROR_PATH_NOT_FOUND:
+        return "there is no such folder";
+    case ERROR_BAD_FORMAT:
+        return "it is not a program Windows can run";
+    case SE_ERR_ACCESSDENIED:
+        return "Windows refused access to it";
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+        return "no program is associated with it";
+    case SE_ERR_DLLNOTFOUND:
+        return "a library it needs is missing";
+    case SE_ERR_SHARE:
+        return "it is in use";
+    default:
+        return "Windows gave error " + std::to_string(code);
+    }
+}
+
+// No owner window, and the process's own working folder for the program, as the player has
+// always been started on Windows. The shell answers at once whether it could start it; what
+// becomes of the program after that is not watched.
+void ShellOpen(TProgramFailure::TWhat what, const std::string& target, const std::string& parameters)
+{
+    const auto code = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, "open", target.c_str(), parameters.c_str(), "", SW_SHOWNORMAL));
+    if (code <= 32)
+        ReportProgramFailure({what, target, WhyNotStarted(code), 0, {}});
 }
 
 DWORD Attributes(const std::string& path)
@@ -106,22 +139,23 @@ std::string ShellFolder(int folder)
 
 } // namespace
 
-void StartProgram(const std::string& program, const std::string& parameters, const std::vector<std::string>&)
+void StartProgram(const std::string& program, const std::string& parameters, const std::vector<std::string>&,
+                  std::chrono::milliseconds)
 {
     if (!program.empty())
-        ShellOpen(program, parameters);
+        ShellOpen(TProgramFailure::Player, program, parameters);
 }
 
-void OpenDocument(const std::string& document)
+void OpenDocument(const std::string& document, std::chrono::milliseconds)
 {
     if (!document.empty())
-        ShellOpen(document, "");
+        ShellOpen(TProgramFailure::Opener, document, "");
 }
 
-void OpenLink(const std::string& link)
+void OpenLink(const std::string& link, std::chrono::milliseconds)
 {
     if (!link.empty())
-        ShellOpen(link, "");
+        ShellOpen(TProgramFailure::Opener, link, "");
 }
 
 // A scheme the shell opens is a key of its name that says "URL Protocol".

@@ -142,6 +142,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
              QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , Launcher(launcher)
 {
     SetUpWindow(*this, kMainLayout);
     // Liberation Sans keeps the narrow widths the fixed positions were laid out for.
@@ -195,9 +196,19 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
 
     Behaviour = std::make_unique<TBehaviour>(*this, state, launcher, fileDialogs, messageBoxes);
     setAcceptDrops(true);
+
+    // The launcher tells from the threads that watch its programs; the window hears it in its
+    // own, after the event at hand, and only while it stands.
+    launcher.ReportFailuresTo([this](const TProgramFailure& failure) {
+        QMetaObject::invokeMethod(
+            this, [this, failure] { Behaviour->Window.ProgramFailed(failure); }, Qt::QueuedConnection);
+    });
 }
 
-Tmain::~Tmain() = default;
+Tmain::~Tmain()
+{
+    Launcher.ReportFailuresTo({});
+}
 
 TMainWindow& Tmain::MainWindow()
 {

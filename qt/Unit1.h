@@ -85,5 +85,6 @@ protected:
 private:
     struct TBehaviour;
     std::unique_ptr<TBehaviour> Behaviour;
+    ILauncher& Launcher;
     bool ShownBefore = false;
 };

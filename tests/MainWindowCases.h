@@ -90,9 +90,12 @@ struct THelpCase {
     const char* name;
     std::vector<std::string> documents;
     std::vector<std::string> links;
-    // What opens; both empty means the user is told where to read the manual.
-    std::string document;
-    std::string link;
+    // What the desktop's opener fails on at once.
+    std::vector<std::string> failing;
+    // What is handed to the opener, in order; when the last of them failed too, or there is
+    // none, the user is told where to read the manual.
+    std::vector<std::string> opened;
+    bool told;
 };
 
 // The player the rows start, and the manual beside it, as each system writes them.
@@ -104,18 +107,28 @@ inline const std::string kCasesPlayer = "/opt/player/mplayer";
 inline const std::string kManualBesidePlayer = "/opt/player/man_page.html";
 #endif
 
+inline const std::string kHtmlManual = "/usr/share/doc/mplayer/HTML/en/index.html";
+inline const std::string kManPage = "/usr/share/man/man1/mplayer.1.gz";
+
 inline const THelpCase kHelpCases[] = {
-    {"the manual beside the player", {kManualBesidePlayer, "/usr/share/doc/mplayer/HTML/en/index.html"}, {},
-     "\"" + kManualBesidePlayer + "\"", ""},
+    {"the manual beside the player", {kManualBesidePlayer, kHtmlManual}, {}, {}, {"\"" + kManualBesidePlayer + "\""},
+     false},
+    {"the manual beside the player, which nothing opens", {kManualBesidePlayer}, {}, {"\"" + kManualBesidePlayer + "\""},
+     {"\"" + kManualBesidePlayer + "\""}, true},
 #ifndef _WIN32
     // Where Debian's packages put the manuals; a Windows player brings only the one beside it.
-    {"the HTML manual", {"/usr/share/doc/mplayer/HTML/en/index.html"}, {"man:mplayer"},
-     "/usr/share/doc/mplayer/HTML/en/index.html", ""},
-    {"the man page with a viewer", {"/usr/share/man/man1/mplayer.1.gz"}, {"man:mplayer"}, "", "man:mplayer"},
-    {"the man page without a viewer", {"/usr/share/man/man1/mplayer.1.gz"}, {}, "", ""},
+    {"the HTML manual", {kHtmlManual}, {"man:mplayer"}, {}, {kHtmlManual}, false},
+    {"the man page with a viewer", {kManPage}, {"man:mplayer"}, {}, {"man:mplayer"}, false},
+    {"the man page without a viewer", {kManPage}, {}, {}, {}, true},
+    {"no browser for the manuals: the man page in its viewer",
+     {kManualBesidePlayer, kHtmlManual, kManPage}, {"man:mplayer"},
+     {"\"" + kManualBesidePlayer + "\"", kHtmlManual},
+     {"\"" + kManualBesidePlayer + "\"", kHtmlManual, "man:mplayer"}, false},
+    {"no browser and no viewer that works", {kHtmlManual, kManPage}, {"man:mplayer"}, {kHtmlManual, "man:mplayer"},
+     {kHtmlManual, "man:mplayer"}, true},
+    {"no browser, and no viewer for the man page", {kHtmlManual, kManPage}, {}, {kHtmlManual}, {kHtmlManual}, true},
 #else
-    {"Debian's manuals do not count",
-     {"/usr/share/doc/mplayer/HTML/en/index.html", "/usr/share/man/man1/mplayer.1.gz"}, {"man:mplayer"}, "", ""},
+    {"Debian's manuals do not count", {kHtmlManual, kManPage}, {"man:mplayer"}, {}, {}, true},
 #endif
-    {"nothing", {}, {}, "", ""},
+    {"nothing", {}, {}, {}, {}, true},
 };

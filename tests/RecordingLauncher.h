@@ -3,6 +3,7 @@
 // A recording stand-in for the launcher, for window tests of any front end.
 #include "core/Launcher.h"
 
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -28,8 +29,17 @@ struct TRecordingLauncher final : ILauncher {
         Launches.push_back({program, parameters});
         Argvs.push_back(arguments);
     }
-    void OpenDocument(const std::string& document) override { Documents.push_back(document); }
-    void OpenLink(const std::string& link) override { Links.push_back(link); }
+    void OpenDocument(const std::string& document) override
+    {
+        Documents.push_back(document);
+        FailIfAsked(document);
+    }
+    void OpenLink(const std::string& link) override
+    {
+        Links.push_back(link);
+        FailIfAsked(link);
+    }
+    void ReportFailuresTo(std::function<void(const TProgramFailure&)> receiver) override { Receiver = receiver; }
     bool DocumentExists(const std::string& path) override { return ExistingDocuments.count(path) > 0; }
     bool CanOpenLink(const std::string& link) override { return OpenableLinks.count(link) > 0; }
     std::vector<TLaunch> Launches;
@@ -38,4 +48,14 @@ struct TRecordingLauncher final : ILauncher {
     std::vector<std::string> Links;
     std::set<std::string> ExistingDocuments;
     std::set<std::string> OpenableLinks;
+    // What the desktop's opener fails on, as one with no program for it does at once.
+    std::set<std::string> FailingOpeners;
+    std::function<void(const TProgramFailure&)> Receiver;
+
+private:
+    void FailIfAsked(const std::string& target)
+    {
+        if (FailingOpeners.count(target) && Receiver)
+            Receiver({TProgramFailure::Opener, target, {}, 4, {}});
+    }
 };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include <sys/prctl.h>
@@ -315,6 +316,99 @@ TEST(RealLauncher, HelpHandsTheManualBesideThePlayerToTheOpener)
     EXPECT_TRUE(WaitForFile(opened)) << "the opener was not asked";
     EXPECT_EQ(RecordedArgv(opened), std::vector<std::string>{program + "/man_page.html"});
     EXPECT_TRUE(messageBoxes.Shown.empty());
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
+// With the real launcher, a player that comes to nothing is told of over the main window, in
+// the window's thread: after a Play, and after a start-up that played a video given.
+TEST(RealLauncher, APlayerThatComesToNothingIsToldOfOverTheWindow)
+{
+    TConfigHome config;
+    QTemporaryDir dir;
+    const std::string folder = ToBytes(dir.path());
+    const std::string noBit = folder + "/no-bit";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_PLAYER), FromBytes(noBit)));
+    QFile::setPermissions(FromBytes(noBit), QFile::ReadOwner | QFile::WriteOwner);
+    setenv("FAKE_PLAYER_OUT", (folder + "/argv").c_str(), 1);
+    setenv("FAKE_PLAYER_COMPLAIN", "Error parsing option on the command line: -x\n", 1);
+    setenv("FAKE_PLAYER_STATUS", "1", 1);
+    struct Row {
+        const char* what;
+        std::string player;
+        std::vector<std::string> given; // the command line; none: the video is typed and played
+        std::string text;
+    } rows[] = {
+        {"a player path that names nothing", folder + "/missing", {},
+         "The player \"" + folder + "/missing\" could not be started: there is no such file."},
+        {"a player that cannot be run", noBit, {},
+         "The player \"" + noBit + "\" could not be started: it may not be run: it is a folder, or not marked as a "
+         "program."},
+        {"a player that fails at once", FAKE_PLAYER, {},
+         "The player \"" FAKE_PLAYER "\" ended at once with status 1. The last it printed:\n\n"
+         "Error parsing option on the command line: -x"},
+        {"a video given, to a player that fails at once", FAKE_PLAYER, {"/m/a.avi"},
+         "The player \"" FAKE_PLAYER "\" ended at once with status 1. The last it printed:\n\n"
+         "Error parsing option on the command line: -x"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteBytes(folder + "/kadrix.ini", row.player + "\r\n" + folder + "\r\n1000\r\n0\r\n");
+        TAppState state;
+        TOsLauncher launcher(std::chrono::minutes(1));
+        TAnsweringFileDialogs fileDialogs;
+        TRecordingMessageBoxes messageBoxes;
+        TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
+        TProgram start(windows);
+        start.Start(state, folder + "/kadrix", row.given, launcher);
+        Tmain& window = *windows.Main();
+        if (row.given.empty()) {
+            window.Edit1->setText(QStringLiteral("/m/a.avi"));
+            QTest::mouseClick(window.Button3, Qt::LeftButton);
+        }
+        const TMessage told{TMessageOwner::MainWindow, "kadrix", row.text, TMessageIcon::None};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !messageBoxes.Shown.empty() && messageBoxes.Shown.back() == told; },
+                                    60000))
+            << (messageBoxes.Shown.empty() ? std::string("no message") : messageBoxes.Shown.back().Text);
+        EXPECT_TRUE(AllChildrenGone());
+        start.Close();
+    }
+    for (const char* name : {"FAKE_PLAYER_OUT", "FAKE_PLAYER_COMPLAIN", "FAKE_PLAYER_STATUS"})
+        unsetenv(name);
+}
+
+// Where the desktop's opener fails on the manual beside the player and no viewer shows man:
+// links, Help says where to read it.
+TEST(RealLauncher, HelpWhoseOpenerFailsSaysWhereToReadTheManual)
+{
+    TConfigHome config;
+    QTemporaryDir dir;
+    const std::string bin = ToBytes(dir.filePath(QStringLiteral("bin")));
+    const std::string program = ToBytes(dir.filePath(QStringLiteral("program")));
+    const std::string opened = ToBytes(dir.filePath(QStringLiteral("opened")));
+    ASSERT_TRUE(QDir().mkpath(FromBytes(bin)));
+    ASSERT_TRUE(QDir().mkpath(FromBytes(program)));
+    // As xdg-open does where no browser is: it says so and fails.
+    WriteBytes(bin + "/xdg-open", "#!/bin/sh\n: > \"" + opened + "\"\necho 'xdg-open: no method available' >&2\nexit 3\n");
+    QFile::setPermissions(FromBytes(bin + "/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+    WriteBytes(program + "/mplayer", "");
+    WriteBytes(program + "/man_page.html", "<html></html>");
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+
+    TAppState state;
+    TOsLauncher launcher(std::chrono::minutes(1));
+    TAnsweringFileDialogs fileDialogs;
+    TRecordingMessageBoxes messageBoxes;
+    TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
+    TProgram start(windows);
+    start.Start(state, program + "/kadrix", {}, launcher);
+    QTest::mouseClick(windows.Main()->Button5, Qt::LeftButton);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messageBoxes.Shown.empty(); }, 60000)) << "Help said nothing";
+    EXPECT_TRUE(QFileInfo::exists(FromBytes(opened))) << "the opener was not asked";
+    ASSERT_EQ(messageBoxes.Shown.size(), 1u);
+    EXPECT_NE(messageBoxes.Shown[0].Text.find("\nRead it in a terminal with: man mplayer"), std::string::npos) << messageBoxes.Shown[0].Text;
+    EXPECT_TRUE(AllChildrenGone());
     setenv("PATH", savedPath.c_str(), 1);
 }
 

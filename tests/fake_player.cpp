@@ -2,13 +2,18 @@
 // $FAKE_PLAYER_OUT.proc where it was started: its pid, session and process group, and the
 // signals it found blocked and ignored, as "name number..." lines.
 // With FAKE_PLAYER_WAIT set, it stays alive until that file exists (at most ten seconds).
+// FAKE_PLAYER_SAY is printed on its standard output and FAKE_PLAYER_COMPLAIN on its standard
+// error, FAKE_PLAYER_BYTES more bytes of dots on its output after that; FAKE_PLAYER_STATUS is
+// its exit status.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -38,6 +43,14 @@ std::string ProcessRecord()
         if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
             record += ' ' + std::to_string(signal);
     }
+    // The descriptors it was given: only the three standard ones, or it holds something of ours.
+    record += "\nfds";
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(fds))
+            if (const int fd = std::atoi(entry->d_name); fd > 2 && fd != dirfd(fds))
+                record += ' ' + std::to_string(fd);
+        closedir(fds);
+    }
     return record + '\n';
 }
 
@@ -52,11 +65,21 @@ int main(int argc, char** argv)
     std::string args;
     for (int i = 1; i < argc; ++i)
         args += std::string(argv[i]) + '\0';
+    if (const char* say = std::getenv("FAKE_PLAYER_SAY"))
+        std::fputs(say, stdout);
+    std::fflush(stdout);
+    if (const char* complain = std::getenv("FAKE_PLAYER_COMPLAIN"))
+        std::fputs(complain, stderr);
+    if (const char* bytes = std::getenv("FAKE_PLAYER_BYTES"))
+        for (long left = std::atol(bytes); left > 0; left -= 1000)
+            std::fwrite(std::string(1000, '.').data(), 1, 1000, stdout);
+    std::fflush(stdout);
     WriteFile(out, args);
     if (const char* wait = std::getenv("FAKE_PLAYER_WAIT")) {
         for (int i = 0; i < 1000 && !std::filesystem::exists(wait); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ofstream(std::string(out) + ".done") << "done";
     }
-    return 0;
+    const char* status = std::getenv("FAKE_PLAYER_STATUS");
+    return status ? std::atoi(status) : 0;
 }

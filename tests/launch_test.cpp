@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,7 @@
 #include <map>
 #include <sstream>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -21,6 +27,33 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the launcher reported while it stands.
+class TFailures {
+public:
+    TFailures()
+    {
+        ReceiveProgramFailures([this](const TProgramFailure& failure) {
+            std::lock_guard guard(Lock);
+            Seen.push_back(failure);
+        });
+    }
+    ~TFailures() { ReceiveProgramFailures({}); }
+    std::vector<TProgramFailure> Now()
+    {
+        std::lock_guard guard(Lock);
+        return Seen;
+    }
+
+private:
+    std::mutex Lock;
+    std::vector<TProgramFailure> Seen;
+};
+
+std::size_t Threads()
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
 
 class LaunchTest : public ::testing::Test {
 protected:
@@ -33,7 +66,20 @@ protected:
         fs::current_path(dir);
         out = dir / "argv";
         setenv("FAKE_PLAYER_OUT", out.c_str(), 1);
-        unsetenv("FAKE_PLAYER_WAIT");
+        for (const char* name : {"FAKE_PLAYER_WAIT", "FAKE_PLAYER_SAY", "FAKE_PLAYER_COMPLAIN", "FAKE_PLAYER_BYTES",
+                                 "FAKE_PLAYER_STATUS"})
+            unsetenv(name);
+        threads = Threads();
+    }
+
+    // Every program started has ended and its watch with it, so whatever it had to report is in.
+    ::testing::AssertionResult AllWatchesOver()
+    {
+        if (!AllChildrenGone())
+            return ::testing::AssertionFailure() << "a started program is still running";
+        if (!WaitUntil([&] { return Threads() <= threads; }))
+            return ::testing::AssertionFailure() << "a watch never ended";
+        return ::testing::AssertionSuccess();
     }
     void TearDown() override
     {
@@ -44,13 +90,13 @@ protected:
     // Puts an xdg-open first on PATH, for this test only, that records its arguments, each
     // ended by a NUL, in the file it returns: written whole and then renamed, so whoever sees
     // the file sees all of it.
-    fs::path FakeOpenerOnPath()
+    fs::path FakeOpenerOnPath(int status = 0)
     {
         const fs::path bin = dir / "bin", opened = dir / "opened";
         fs::create_directories(bin);
         std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << opened.string()
                                         << ".part\" && mv \"" << opened.string() << ".part\" \"" << opened.string()
-                                        << "\"\n";
+                                        << "\"\nexit " << status << "\n";
         fs::permissions(bin / "xdg-open", fs::perms::owner_all);
         path.emplace(std::getenv("PATH") ? std::getenv("PATH") : "");
         setenv("PATH", (bin.string() + ":" + path->Value).c_str(), 1);
@@ -66,6 +112,7 @@ protected:
     std::optional<TSavedPath> path;
 
     fs::path dir, previous, out;
+    std::size_t threads = 0;
 };
 
 TEST_F(LaunchTest, PlayerGetsExactArgvWithoutAShellAndCallReturnsAtOnce)
@@ -157,7 +204,7 @@ TEST_F(LaunchTest, PlayerGetsASessionOfItsOwnAndDefaultSignals)
         const fs::path record = argv.string() + ".proc";
         ASSERT_TRUE(WaitForFile(record)) << "the fake player never ran";
         auto process = RecordedProcess(record);
-        for (const char* field : {"pid", "sid", "pgid", "blocked", "ignored"})
+        for (const char* field : {"pid", "sid", "pgid", "blocked", "ignored", "fds"})
             ASSERT_EQ(process.count(field), 1u) << "the record lacks " << field;
         ASSERT_EQ(process["pid"].size(), 1u);
         const long pid = process["pid"][0];
@@ -167,6 +214,7 @@ TEST_F(LaunchTest, PlayerGetsASessionOfItsOwnAndDefaultSignals)
         EXPECT_NE(process["pgid"], std::vector<long>{getpgrp()}) << "in this test's process group";
         EXPECT_EQ(process["blocked"], std::vector<long>{});
         EXPECT_EQ(process["ignored"], std::vector<long>{});
+        EXPECT_EQ(process["fds"], std::vector<long>{}) << "it holds descriptors of ours";
     }
 }
 
@@ -178,14 +226,134 @@ TEST_F(LaunchTest, ManyLaunchesLeaveNoZombie)
     EXPECT_TRUE(AllChildrenGone());
 }
 
-TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
+TEST_F(LaunchTest, MissingOrEmptyTargetReturnsAtOnceAndStartsNothing)
 {
+    TFailures failures;
     StartProgram((dir / "no-such-player").string(), "v.avi", {"v.avi"});
     StartProgram("", "v.avi", {"v.avi"});
     OpenDocument("\"" + (dir / "man_page.html").string() + "\"");
     OpenDocument("");
-    ASSERT_TRUE(AllChildrenGone());
+    ASSERT_TRUE(AllWatchesOver());
     EXPECT_FALSE(fs::exists(out));
+    // The callers never start an empty player; the missing one is told of.
+    EXPECT_EQ(failures.Now(), (std::vector<TProgramFailure>{
+                                  {TProgramFailure::Player, (dir / "no-such-player").string(), "there is no such file", 0, {}}}));
+}
+
+// A player that cannot run, or that ends with a failure at once, is told of with the player, why,
+// and the end of what it printed; one that played, or failed only later, is not.
+TEST_F(LaunchTest, APlayerThatComesToNothingIsToldOf)
+{
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const fs::path noBit = dir / "no-bit", text = dir / "text";
+    fs::copy_file(FAKE_PLAYER, noBit);
+    fs::permissions(noBit, fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(text) << "not a program\n";
+    fs::permissions(text, fs::perms::owner_all);
+    const std::string complaint = "Unknown option on the command line: -x\nError parsing option on the command line: -x\n";
+    using namespace std::chrono_literals;
+    struct Row {
+        const char* what;
+        std::string player;
+        const char* status; // the fake player's exit status; none: as it comes
+        std::chrono::milliseconds firstSeconds;
+        bool told;
+        std::string reason;
+        int toldStatus;
+        std::string output;
+    } rows[] = {
+        {"no such file", (dir / "missing").string(), nullptr, 1min, true, "there is no such file", 0, ""},
+        {"a bare name on no folder of PATH", "no-such-player-anywhere", nullptr, 1min, true,
+         "no program of that name is on PATH", 0, ""},
+        {"without any execute bit, which even root needs", noBit.string(), nullptr, 1min, true,
+         "it may not be run: it is a folder, or not marked as a program", 0, ""},
+        {"a folder", dir.string(), nullptr, 1min, true, "it may not be run: it is a folder, or not marked as a program",
+         0, ""},
+        {"a file that is no program", text.string(), nullptr, 1min, true, "it is not a program this system can run",
+         0, ""},
+        {"ends at once with a failure", FAKE_PLAYER, "1", 1min, true, "", 1, "starting\n" + complaint},
+        {"ends at once without a failure", FAKE_PLAYER, "0", 1min, false, "", 0, ""},
+        {"fails only after its first seconds", FAKE_PLAYER, "1", 0ms, false, "", 0, ""},
+    };
+    setenv("FAKE_PLAYER_SAY", "starting\n", 1);
+    setenv("FAKE_PLAYER_COMPLAIN", complaint.c_str(), 1);
+    setenv("PATH", dir.c_str(), 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TFailures failures;
+        if (row.status)
+            setenv("FAKE_PLAYER_STATUS", row.status, 1);
+        else
+            unsetenv("FAKE_PLAYER_STATUS");
+        StartProgram(row.player, "-x v.avi", {"-x", "v.avi"}, row.firstSeconds);
+        ASSERT_TRUE(AllWatchesOver());
+        const std::vector<TProgramFailure> told = failures.Now();
+        ASSERT_EQ(told.size(), row.told ? 1u : 0u);
+        if (row.told) {
+            EXPECT_EQ(told[0].What, TProgramFailure::Player);
+            EXPECT_EQ(told[0].Target, row.player);
+            EXPECT_EQ(told[0].Reason, row.reason);
+            EXPECT_EQ(told[0].Status, row.toldStatus);
+            EXPECT_EQ(told[0].Output, row.output);
+        }
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
+// A user who started kadrix from a terminal still reads the player there, every byte, however
+// much it prints; the player never waits for kadrix to read it.
+TEST_F(LaunchTest, ThePlayersOutputStillReachesOursWhateverItsSize)
+{
+    const fs::path ours[2] = {dir / "stdout", dir / "stderr"};
+    int saved[2];
+    std::fflush(stdout);
+    for (int i = 0; i < 2; ++i) {
+        saved[i] = dup(i + 1);
+        const int file = open(ours[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        dup2(file, i + 1);
+        close(file);
+    }
+    const long bytes = 1000000;
+    setenv("FAKE_PLAYER_SAY", "said\n", 1);
+    setenv("FAKE_PLAYER_COMPLAIN", "complained\n", 1);
+    setenv("FAKE_PLAYER_BYTES", std::to_string(bytes).c_str(), 1);
+    StartProgram(FAKE_PLAYER, "v.avi", {"v.avi"});
+    const bool played = WaitForFile(out);
+    const bool over = AllWatchesOver();
+    for (int i = 0; i < 2; ++i) {
+        dup2(saved[i], i + 1);
+        close(saved[i]);
+    }
+    ASSERT_TRUE(played) << "the player never got past its output";
+    ASSERT_TRUE(over);
+    EXPECT_EQ(ReadBytes(ours[0]), "said\n" + std::string(bytes, '.'));
+    EXPECT_EQ(ReadBytes(ours[1]), "complained\n");
+}
+
+// An opener that fails at once (no program for the document) is told of with what it was
+// handed, so that Help can go on to its next way; one that succeeds is not.
+TEST_F(LaunchTest, AnOpenerThatFailsIsToldOf)
+{
+    const fs::path manual = dir / "man_page.html";
+    std::ofstream(manual) << "<html></html>";
+    for (const int status : {4, 0}) {
+        SCOPED_TRACE(status);
+        const fs::path opened = FakeOpenerOnPath(status);
+        TFailures failures;
+        OpenDocument("\"" + manual.string() + "\"", std::chrono::minutes(1));
+        OpenLink("man:mplayer", std::chrono::minutes(1));
+        ASSERT_TRUE(AllWatchesOver());
+        EXPECT_TRUE(fs::exists(opened));
+        std::vector<TProgramFailure> expected;
+        if (status != 0)
+            expected = {{TProgramFailure::Opener, "\"" + manual.string() + "\"", "", status, ""},
+                        {TProgramFailure::Opener, "man:mplayer", "", status, ""}};
+        std::vector<TProgramFailure> told = failures.Now();
+        std::sort(told.begin(), told.end(), [](const auto& a, const auto& b) { return a.Target < b.Target; });
+        EXPECT_EQ(told, expected);
+        path.reset();
+    }
 }
 
 // Starting a program and opening a document are the caller's choice; the execute bit decides
@@ -207,7 +375,7 @@ TEST_F(LaunchTest, ProgramsStartAndDocumentsOpenWhateverTheirExecuteBit)
     fs::copy_file(FAKE_PLAYER, player);
     fs::permissions(player, fs::perms::owner_read | fs::perms::owner_write);
     StartProgram(player.string(), "v.avi", {"v.avi"});
-    ASSERT_TRUE(AllChildrenGone());
+    ASSERT_TRUE(AllWatchesOver());
     EXPECT_FALSE(fs::exists(opened));
     EXPECT_FALSE(fs::exists(dir / "manual-ran"));
 }

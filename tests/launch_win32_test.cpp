@@ -168,17 +168,36 @@ TEST_F(LaunchTest, DocumentOpensAsItIsNamed)
     EXPECT_EQ(Recorded(out).CommandLine, "\"" + document + "\"");
 }
 
-TEST_F(LaunchTest, MissingOrEmptyTargetReturnsSilently)
+// What the launcher reported while it stands: on Windows at once, in the calling thread.
+struct TFailures {
+    TFailures()
+    {
+        ReceiveProgramFailures([this](const TProgramFailure& failure) { Seen.push_back(failure); });
+    }
+    ~TFailures() { ReceiveProgramFailures({}); }
+    std::vector<TProgramFailure> Seen;
+};
+
+// What the shell cannot start is told of, with why, and nothing runs.
+TEST_F(LaunchTest, MissingOrEmptyTargetReturnsAtOnceAndIsToldOf)
 {
     ASSERT_TRUE(ChildrenEnded()) << "the players of the tests before still run";
+    const std::string unknown = dir + "\\notes.kadrix-unknown";
+    WriteBytes(unknown, "");
+    TFailures failures;
     StartProgram(dir + "\\no-such-player.exe", "v.avi", {});
     StartProgram("", "v.avi", {});
-    OpenDocument("\"" + dir + "\\man_page.html\"");
+    OpenDocument("\"" + unknown + "\"");
     OpenDocument("");
     OpenLink("");
     // ShellExecuteA has made whatever process it started before it returns.
     EXPECT_EQ(LiveChildren(), 0u);
     EXPECT_FALSE(fs::exists(out));
+    const std::vector<TProgramFailure> expected = {
+        {TProgramFailure::Player, dir + "\\no-such-player.exe", "there is no such file", 0, {}},
+        {TProgramFailure::Opener, "\"" + unknown + "\"", "no program is associated with it", 0, {}},
+    };
+    EXPECT_EQ(failures.Seen, expected);
 }
 
 // A scheme of this test's own, registered where the shell reads it, and removed again. Wine does

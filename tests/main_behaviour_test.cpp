@@ -192,22 +192,72 @@ TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
         TMainRig rig;
         rig.Launcher.ExistingDocuments = {row.documents.begin(), row.documents.end()};
         rig.Launcher.OpenableLinks = {row.links.begin(), row.links.end()};
+        rig.Launcher.FailingOpeners = {row.failing.begin(), row.failing.end()};
+        rig.Launcher.ReportFailuresTo([&rig](const TProgramFailure& failure) { rig.Window.ProgramFailed(failure); });
         rig.Window.Button5Click();
 
-        const bool told = row.document.empty() && row.link.empty();
-        EXPECT_EQ(rig.Launcher.Documents, row.document.empty() ? std::vector<std::string>{} : std::vector{row.document});
-        EXPECT_EQ(rig.Launcher.Links, row.link.empty() ? std::vector<std::string>{} : std::vector{row.link});
-        ASSERT_EQ(rig.MessageBoxes.Shown.size(), told ? 1u : 0u);
-        if (told) {
+        std::vector<std::string> opened = rig.Launcher.Documents;
+        for (const std::string& link : rig.Launcher.Links)
+            opened.push_back(link);
+        EXPECT_EQ(opened, row.opened);
+        ASSERT_EQ(rig.MessageBoxes.Shown.size(), row.told ? 1u : 0u);
+        if (row.told) {
             EXPECT_EQ(rig.MessageBoxes.Shown[0].Owner, TMessageOwner::MainWindow);
-            // Where the user finds the manual: beside a Windows player, or in a Linux terminal.
+            EXPECT_EQ(rig.MessageBoxes.Shown[0].Caption, "kadrix");
+            // Where the user finds the manual: beside a Windows player, or in a Linux terminal,
+            // the command on a short line of its own so that no wrapping cuts it.
 #ifdef _WIN32
             const char* const where = "man_page.html in the folder of mplayer.exe";
 #else
-            const char* const where = "man mplayer";
+            const char* const where = "\nRead it in a terminal with: man mplayer";
 #endif
             EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find(where), std::string::npos);
         }
+        EXPECT_TRUE(rig.Launcher.Launches.empty());
+    }
+}
+
+// An opener's failure that comes after Help went on, or after another click, changes nothing.
+TEST(MainBehaviour, AnOldOpenerFailureIsNotTakenForTheWayHelpIsOn)
+{
+    TMainRig rig;
+    rig.Launcher.ExistingDocuments = {kManualBesidePlayer};
+    rig.Window.Button5Click();
+    rig.Window.ProgramFailed({TProgramFailure::Opener, "man:mplayer", {}, 1, {}});
+    rig.Window.ProgramFailed({TProgramFailure::Opener, "\"/elsewhere/man_page.html\"", {}, 1, {}});
+    EXPECT_EQ(rig.Launcher.Documents, std::vector<std::string>{"\"" + kManualBesidePlayer + "\""});
+    EXPECT_TRUE(rig.MessageBoxes.Shown.empty());
+}
+
+// A player that came to nothing is told of over the main window: which player, and why, or the
+// last lines it printed, as a terminal would have shown them.
+TEST(MainBehaviour, APlayerThatComesToNothingIsToldOf)
+{
+    const std::string player = kCasesPlayer;
+    struct Row {
+        const char* what;
+        TProgramFailure failure;
+        std::string text;
+    } rows[] = {
+        {"not started", {TProgramFailure::Player, player, "there is no such file", 0, {}},
+         "The player \"" + player + "\" could not be started: there is no such file."},
+        {"ended at once, saying why",
+         {TProgramFailure::Player, player, {}, 1, "MPlayer\n\nError parsing option on the command line: -x\n"},
+         "The player \"" + player + "\" ended at once with status 1. The last it printed:\n\n"
+         "MPlayer\nError parsing option on the command line: -x"},
+        {"ended at once, silent", {TProgramFailure::Player, player, {}, 3, {}},
+         "The player \"" + player + "\" ended at once with status 3. It printed nothing."},
+        {"only the last lines, each as a terminal leaves it",
+         {TProgramFailure::Player, player, {}, 1, "1\n2\n3\n4\n5\n6\n7\n8\n9 \r\nA: 0.1\rA: 0.2\r  \n10\t\n"},
+         "The player \"" + player + "\" ended at once with status 1. The last it printed:\n\n"
+         "3\n4\n5\n6\n7\n8\n9\n10"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TMainRig rig;
+        rig.Window.ProgramFailed(row.failure);
+        EXPECT_EQ(rig.MessageBoxes.Shown,
+                  (std::vector<TMessage>{{TMessageOwner::MainWindow, "kadrix", row.text, TMessageIcon::None}}));
         EXPECT_TRUE(rig.Launcher.Launches.empty());
     }
 }

@@ -412,7 +412,7 @@ TEST_F(MainWindowTest, HelpShowsTheFirstManualThisDesktopCanShowAndElseSaysSo)
     const std::string html = "/usr/share/doc/mplayer/HTML/en/index.html";
     const std::string manPage = "/usr/share/man/man1/mplayer.1.gz";
     const TMessage noManual{TMessageOwner::MainWindow, "kadrix",
-                            "The mplayer manual cannot be shown on this desktop. "
+                            "The mplayer manual cannot be shown on this desktop.\n"
                             "Read it in a terminal with: man mplayer",
                             TMessageIcon::None};
     struct Row {

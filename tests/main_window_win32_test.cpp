@@ -462,6 +462,26 @@ TEST(MainWindowWin32, SettingsShowsTheDialogOverTheWindowAndOkPointsTheLoadDialo
     }
 }
 
+// A player the shell cannot start is told of over the main window once the click is done.
+TEST(MainWindowWin32, APlayerTheShellCannotStartIsToldOf)
+{
+    TAppState state;
+    state.PlayerPath = "C:\\kadrix-no-such-player.exe";
+    TOsLauncher launcher;
+    TFakeFileDialogs fileDialogs;
+    TFakeMessageBoxes messageBoxes;
+    Tmain window{state, launcher, fileDialogs, messageBoxes};
+    Type(window.Edit1, "C:\\films\\a.avi");
+    SendMessageA(window.Button3, BM_CLICK, 0, 0);
+    EXPECT_TRUE(messageBoxes.Shown.empty()) << "told while the click was still in hand";
+    Pump(window);
+    const TMessage told{TMessageOwner::MainWindow, "kadrix",
+                        "The player \"C:\\kadrix-no-such-player.exe\" could not be started: "
+                        "there is no such file.",
+                        TMessageIcon::None};
+    EXPECT_EQ(messageBoxes.Shown, std::vector<TMessage>{told});
+}
+
 TEST(FileDialogWin32, TheFilterIsNulSeparated)
 {
     const std::string filter = Win32Filter("video|*.avi;*.mkv|all files (*.*)|*.*");

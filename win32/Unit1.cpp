@@ -20,6 +20,9 @@ enum : int {
     kOther = 300,
 };
 
+// The window's own message: the launcher has reported something (Tmain::Failures).
+const UINT kFailureReported = WM_APP + 1;
+
 // The panels' bevels, by the panel's id.
 const int kPanel1 = 301;
 const int kPanel2 = 302;
@@ -112,6 +115,7 @@ void RegisterPanelClass()
 Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes)
     : TWin32Window({kWindowClass, ProgramIcon(), kWindowStyle, 0, CW_USEDEFAULT, CW_USEDEFAULT}, kMainLayout.Caption,
                    kMainLayout.ClientWidth, kMainLayout.ClientHeight)
+    , Launcher(launcher)
 {
     RegisterPanelClass();
     CreateControls();
@@ -130,6 +134,21 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
                  TMainControls{Edit1Box, Edit2Box, Edit4Box, Edit5Box, CheckBox1Box, CheckBox2Box, CheckBox3Box,
                                Edit3Box, OpenDialog1, OpenDialog2},
                  TWindowOwner(Handle()));
+
+    // A report comes while the click that started the player is still in hand, or from
+    // another thread: the window takes it up as a message of its own, after the click.
+    launcher.ReportFailuresTo([this](const TProgramFailure& failure) {
+        {
+            std::lock_guard guard(FailuresLock);
+            Failures.push_back(failure);
+        }
+        PostMessageA(Handle(), kFailureReported, 0, 0);
+    });
+}
+
+Tmain::~Tmain()
+{
+    Launcher.ReportFailuresTo({});
 }
 
 void Tmain::CreateControls()
@@ -190,6 +209,20 @@ LRESULT Tmain::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_DROPFILES:
         DropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case kFailureReported:
+        while (true) {
+            TProgramFailure failure;
+            {
+                std::lock_guard guard(FailuresLock);
+                if (Failures.empty())
+                    break;
+                failure = std::move(Failures.front());
+                Failures.pop_front();
+            }
+            // The box it may show runs a loop of its own, in which the next report can come.
+            Main->ProgramFailed(failure);
+        }
         return 0;
     case WM_CLOSE:
         if (OnClose)

@@ -9,12 +9,15 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 class Tmain final : public TWin32Window {
 public:
     Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, IMessageBoxes& messageBoxes);
+    ~Tmain() override;
 
     TMainWindow& MainWindow() { return *Main; }
     // Run on WM_CLOSE, before the window is destroyed: the program saves there.
@@ -43,4 +46,8 @@ private:
     TWin32CheckBox CheckBox1Box, CheckBox2Box, CheckBox3Box;
     TWin32CommandLineBox Edit3Box;
     std::optional<TMainWindow> Main;
+    ILauncher& Launcher;
+    // What the launcher reported, waiting for the window's own message to take it up.
+    std::mutex FailuresLock;
+    std::deque<TProgramFailure> Failures;
 };
