@@ -43,7 +43,7 @@ TMessage PlayerFailureMessage(const TProgramFailure& failure)
     } else {
         text += "ended at once with status " + std::to_string(failure.Status) + ".";
         const std::string said = LastLines(failure.Output, kShownLines);
-        text += said.empty() ? " It printed nothing." : " The last it printed:\n\n" + said;
+        text += said.empty() ? " It printed nothing." : " What it printed last:\n\n" + said;
     }
     return {TMessageOwner::MainWindow, "kadrix", text, TMessageIcon::None};
 }

@@ -344,10 +344,10 @@ TEST(RealLauncher, APlayerThatComesToNothingIsToldOfOverTheWindow)
          "The player \"" + noBit + "\" could not be started: it may not be run: it is a folder, or not marked as a "
          "program."},
         {"a player that fails at once", FAKE_PLAYER, {},
-         "The player \"" FAKE_PLAYER "\" ended at once with status 1. The last it printed:\n\n"
+         "The player \"" FAKE_PLAYER "\" ended at once with status 1. What it printed last:\n\n"
          "Error parsing option on the command line: -x"},
         {"a video given, to a player that fails at once", FAKE_PLAYER, {"/m/a.avi"},
-         "The player \"" FAKE_PLAYER "\" ended at once with status 1. The last it printed:\n\n"
+         "The player \"" FAKE_PLAYER "\" ended at once with status 1. What it printed last:\n\n"
          "Error parsing option on the command line: -x"},
     };
     for (const Row& row : rows) {

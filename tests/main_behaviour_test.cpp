@@ -243,13 +243,13 @@ TEST(MainBehaviour, APlayerThatComesToNothingIsToldOf)
          "The player \"" + player + "\" could not be started: there is no such file."},
         {"ended at once, saying why",
          {TProgramFailure::Player, player, {}, 1, "MPlayer\n\nError parsing option on the command line: -x\n"},
-         "The player \"" + player + "\" ended at once with status 1. The last it printed:\n\n"
+         "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
          "MPlayer\nError parsing option on the command line: -x"},
         {"ended at once, silent", {TProgramFailure::Player, player, {}, 3, {}},
          "The player \"" + player + "\" ended at once with status 3. It printed nothing."},
         {"only the last lines, each as a terminal leaves it",
          {TProgramFailure::Player, player, {}, 1, "1\n2\n3\n4\n5\n6\n7\n8\n9 \r\nA: 0.1\rA: 0.2\r  \n10\t\n"},
-         "The player \"" + player + "\" ended at once with status 1. The last it printed:\n\n"
+         "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
          "3\n4\n5\n6\n7\n8\n9\n10"},
     };
     for (const Row& row : rows) {
