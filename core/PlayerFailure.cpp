@@ -1,7 +1,8 @@
 #include "core/PlayerFailure.h"
 
+#include <algorithm>
 #include <deque>
-#include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -14,8 +15,11 @@ constexpr std::size_t kShownLines = 8;
 std::string LastLines(const std::string& output, std::size_t count)
 {
     std::deque<std::string> lines;
-    std::istringstream stream(output);
-    for (std::string line; std::getline(stream, line);) {
+    // Split by hand: a string stream would bring the C++ locales into kadrix.exe, most of its size.
+    for (std::size_t start = 0; start < output.size();) {
+        const std::size_t newline = std::min(output.find('\n', start), output.size());
+        std::string line = output.substr(start, newline - start);
+        start = newline + 1;
         // What a carriage return starts again is all a terminal still shows of the line; one
         // that ends it (a terminal's line end) leaves what came before.
         while (!line.empty() && line.back() == '\r')
