@@ -75,7 +75,7 @@ void OnNextDialog(std::function<void(QFileDialog&)> look, TAnswer answer)
 
 using TNames = std::vector<std::string>;
 
-// The names the dialog lists, in its order.
+// The names the dialog lists, in its order, as the bytes they stand for.
 TNames ShownNames(const QFileDialog& box)
 {
     const auto* view = box.findChild<QListView*>(QStringLiteral("listView"));
@@ -84,7 +84,7 @@ TNames ShownNames(const QFileDialog& box)
         return names;
     const QAbstractItemModel* model = view->model();
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
-        names.push_back(model->index(row, 0, view->rootIndex()).data().toString().toStdString());
+        names.push_back(ToBytes(model->index(row, 0, view->rootIndex()).data().toString()));
     return names;
 }
 
@@ -438,7 +438,7 @@ TEST_F(FileDialogTest, PathBytesFindsTheNameOnDiskThatQtDecodesWithReplacementCh
     }
 }
 
-// Qt 6 leaves such names out of the list, but takes one typed as it decodes it.
+// A name typed as Qt decodes it, with U+FFFD for the byte, is handed back as its bytes.
 TEST_F(FileDialogTest, AFileWhoseNameIsNotUtf8IsHandedBackWithItsOwnBytes)
 {
     WriteFile(dir + "/caf\xE9.avi", plain);
@@ -450,6 +450,37 @@ TEST_F(FileDialogTest, AFileWhoseNameIsNotUtf8IsHandedBackWithItsOwnBytes)
     ASSERT_TRUE(dialogs->Execute(dialog, window.get()));
     EXPECT_EQ(dialog.FileName, dir + "/caf\xE9.avi");
     EXPECT_EQ(WorkingFolder(), dir);
+}
+
+// Qt's folder reader skips names that are not UTF-8; the dialog lists them all the same,
+// under the filters as any other name, after the names Qt lists. Hidden ones stay hidden.
+TEST_F(FileDialogTest, FilesWhoseNamesAreNotUtf8AreListedUnderEachFilter)
+{
+    for (const char* name : {"/caf\xE9.avi", "/caf\xE9.srt", "/\xC0 voir.AVI", "/.cach\xE9.avi"})
+        WriteFile(dir + name, plain);
+    WriteFile(dir + "/lect\xE9ur", runnable);
+    // In the order of their names as Qt would show them, where the byte reads as U+FFFD.
+    const TNames all = {"sub", "clip.avi", "clip.srt", "notes", "runme",
+                        "caf\xE9.avi", "caf\xE9.srt", "lect\xE9ur", "\xC0 voir.AVI"};
+    struct TCase {
+        const char* filter;
+        int filterIndex;
+        TNames shown;
+    };
+    const TCase cases[] = {
+        {playerFilter, 1, {"sub", "runme", "lect\xE9ur"}},
+        {playerFilter, 2, all},
+        {videoFilter, 1, {"sub", "clip.avi", "caf\xE9.avi", "\xC0 voir.AVI"}},
+        {subtitleFilter, 1, {"sub", "clip.srt", "caf\xE9.srt"}},
+        {subtitleFilter, 2, all},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + " #" + std::to_string(c.filterIndex));
+        TOpenDialog dialog = Dialog(c.filter, c.filterIndex);
+        OnNextDialog([&](QFileDialog& box) { EXPECT_EQ(ShownNamesOnceRead(box, c.shown), c.shown); },
+                     TAnswer::Cancel);
+        EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+    }
 }
 
 } // namespace
