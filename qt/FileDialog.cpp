@@ -13,8 +13,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
+#include <QMouseEvent>
 #include <QRect>
 #include <QScreen>
 #include <QSortFilterProxyModel>
@@ -86,8 +89,8 @@ QStringList QtFilters(const QList<TFilterPair>& pairs)
 // skips every name that is not valid UTF-8, such as a Latin-1 "caf\xE9.avi" copied from a
 // Windows stick. Those are read here as bytes and put after the model's rows, with the text
 // FromBytes gives their names, so that choosing one hands ToBytes its exact bytes back. Such a
-// row has no entry in the file model: a click selects it and Open takes its path, but the
-// dialog neither fills its name box from it nor takes a double click on it for a choice.
+// row has no entry in the file model, so the dialog takes it for a folder: TExtraRowChooser
+// fills the name box from it and chooses it where the dialog would enter it.
 class TProgramsFilter final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
@@ -319,6 +322,65 @@ private:
     std::vector<TExtra> Extras;
 };
 
+// The dialog asks its file model whether a row is a folder, and the file model has never heard
+// of the extra rows: it would leave its name box as it was when one is selected, and go to
+// the list of drives when one is double-clicked or taken with Enter. This fills the name box
+// and chooses the file instead; it watches the views' events, as the dialog's own handling of
+// an activated row cannot be kept from running.
+class TExtraRowChooser final : public QObject {
+public:
+    TExtraRowChooser(QFileDialog& box, TProgramsFilter& rows)
+        : QObject(&box), Box(box), Rows(rows), NameBox(box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    {
+        for (const QString& name : {QStringLiteral("listView"), QStringLiteral("treeView")}) {
+            if (auto* view = box.findChild<QAbstractItemView*>(name)) {
+                view->installEventFilter(this);
+                view->viewport()->installEventFilter(this);
+            }
+        }
+        // The list and the detail view share one selection model.
+        if (const auto* list = box.findChild<QAbstractItemView*>(QStringLiteral("listView")))
+            connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this, list] { Selected(list->selectionModel()->selectedRows()); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(watched);
+        if (!view)
+            view = qobject_cast<QAbstractItemView*>(watched->parent());
+        if (!view || !NameBox)
+            return false;
+        QModelIndex index;
+        if (event->type() == QEvent::MouseButtonDblClick && watched == view->viewport())
+            index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::KeyPress && watched == view) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                index = view->currentIndex();
+        }
+        if (!Rows.IsExtra(index))
+            return false;
+        view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        NameBox->setText(Rows.ExtraName(index));
+        static_cast<QDialog&>(Box).accept();
+        return true;
+    }
+
+private:
+    // As the dialog does for its own files: not while the user types a name.
+    void Selected(const QModelIndexList& rows)
+    {
+        if (rows.size() == 1 && Rows.IsExtra(rows.front()) && NameBox && !NameBox->hasFocus())
+            NameBox->setText(Rows.ExtraName(rows.front()));
+    }
+
+    QFileDialog& Box;
+    TProgramsFilter& Rows;
+    QPointer<QLineEdit> NameBox;
+};
+
 // Where the dialog opens: a folder as given; the folder of anything else, such as a file or the
 // typed name of one that does not exist; the working folder when neither is there.
 QString StartFolder(const std::string& initialDir)
@@ -388,6 +450,8 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     box->setAcceptMode(QFileDialog::AcceptOpen);
     auto* programs = new TProgramsFilter(box);
     box->setProxyModel(programs);
+    // After the proxy is set: the dialog gives its views a new selection model with it.
+    new TExtraRowChooser(*box, *programs);
     QFileDialog* shown = box;
     QObject::connect(shown, &QFileDialog::filterSelected, programs,
                      [shown, programs] { programs->Use(programs->Selected(*shown)); });

@@ -5,8 +5,12 @@
 #include "tests/TestFiles.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -108,6 +112,36 @@ QStringList Captions(const QFileDialog& box)
 QLineEdit* NameBox(const QFileDialog& box)
 {
     return box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// The list or the detail view, whichever the dialog shows.
+QAbstractItemView* ShownView(const QFileDialog& box)
+{
+    for (auto* view : box.findChildren<QAbstractItemView*>())
+        if (view->isVisible() && view->model() == box.proxyModel())
+            return view;
+    return nullptr;
+}
+
+// The row of the shown folder whose name stands for these bytes, once the view has laid it
+// out where a pointer can reach it; no index if it never is.
+QModelIndex RowNamed(QAbstractItemView& view, const std::string& name)
+{
+    QModelIndex found;
+    static_cast<void>(QTest::qWaitFor([&] {
+        const QAbstractItemModel* model = view.model();
+        for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, view.rootIndex());
+            if (ToBytes(index.data().toString()) != name)
+                continue;
+            view.scrollTo(index);
+            if (view.indexAt(view.visualRect(index).center()) == index)
+                found = index;
+            return found.isValid();
+        }
+        return false;
+    }));
+    return found;
 }
 
 QString SelectedCaption(const QFileDialog& box)
@@ -480,6 +514,69 @@ TEST_F(FileDialogTest, FilesWhoseNamesAreNotUtf8AreListedUnderEachFilter)
         OnNextDialog([&](QFileDialog& box) { EXPECT_EQ(ShownNamesOnceRead(box, c.shown), c.shown); },
                      TAnswer::Cancel);
         EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+    }
+}
+
+
+// Such a file is chosen as any other: a click fills the name box, and Open, a double click or
+// Enter takes it. Its two neighbours read alike as Qt decodes names, so only its own bytes
+// can find it again. A file Qt lists itself is chosen by Qt, as before.
+TEST_F(FileDialogTest, AListedFileWhoseNameIsNotUtf8IsChosenAsAnyOther)
+{
+    for (const char* name : {"/two\xE8.avi", "/two\xE9.avi", "/two\xEA.avi"})
+        WriteFile(dir + name, plain);
+    enum class TWay { ClickThenOpen, DoubleClick, Enter };
+    struct TCase {
+        const char* how;
+        std::string chosen;
+        TWay way;
+    };
+    const TCase cases[] = {
+        {"a click, then Open", "two\xE9.avi", TWay::ClickThenOpen},
+        {"a double click", "two\xE9.avi", TWay::DoubleClick},
+        {"Enter on the selected row", "two\xE9.avi", TWay::Enter},
+        {"a click, then Open", "clip.avi", TWay::ClickThenOpen},
+        {"a double click", "clip.avi", TWay::DoubleClick},
+        {"Enter on the selected row", "clip.avi", TWay::Enter},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.chosen + ", " + c.how);
+        const std::string& chosen = c.chosen;
+        ASSERT_EQ(chdir("/"), 0);
+        TOpenDialog dialog = Dialog(videoFilter);
+        OnNextDialog([&](QFileDialog& box) {
+            QAbstractItemView* view = ShownView(box);
+            ASSERT_NE(view, nullptr);
+            const QModelIndex row = RowNamed(*view, chosen);
+            ASSERT_TRUE(row.isValid()) << "the file is not listed";
+            const QPoint on = view->visualRect(row).center();
+            switch (c.way) {
+            case TWay::ClickThenOpen: {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, on);
+                EXPECT_EQ(ToBytes(NameBox(box)->text()), chosen);
+                const auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                ASSERT_NE(buttons, nullptr);
+                QPushButton* open = buttons->button(QDialogButtonBox::Open);
+                ASSERT_NE(open, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }));
+                QTest::mouseClick(open, Qt::LeftButton);
+                break;
+            }
+            case TWay::DoubleClick:
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, on);
+                break;
+            case TWay::Enter:
+                view->setFocus();
+                view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect
+                                                                 | QItemSelectionModel::Rows);
+                QTest::keyClick(view, Qt::Key_Return);
+                break;
+            }
+            EXPECT_FALSE(box.isVisible()) << "the file was not taken";
+        }, TAnswer::Cancel);
+        EXPECT_TRUE(dialogs->Execute(dialog, window.get()));
+        EXPECT_EQ(dialog.FileName, dir + "/" + chosen);
+        EXPECT_EQ(WorkingFolder(), dir);
     }
 }
 
