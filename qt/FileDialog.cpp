@@ -3,23 +3,32 @@
 #include "qt/Bytes.h"
 
 #include <QAbstractItemView>
+#include <QDateTime>
+#include <QFileIconProvider>
+#include <QLocale>
+#include <QUtf8StringView>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
+#include <QMouseEvent>
 #include <QRect>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +42,8 @@ struct TFilterPair {
     bool Programs = false;
     // The pair's other patterns, which a programs pair lets through beside the programs.
     QStringList AlsoNames;
+    // What the file model is given to match names with.
+    QStringList Patterns;
 };
 
 QList<TFilterPair> FilterPairs(const std::string& filter)
@@ -56,6 +67,7 @@ QList<TFilterPair> FilterPairs(const std::string& filter)
         // The dialog hides this last bracket, so the caption shows once, as it is written. It
         // keeps filters with their blanks simplified, so they are made so here.
         pair.Caption = parts[i];
+        pair.Patterns = patterns;
         pair.QtFilter = (parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')').simplified();
         pairs << pair;
     }
@@ -72,6 +84,13 @@ QStringList QtFilters(const QList<TFilterPair>& pairs)
 
 // Between the dialog's file model and its views: under a programs pair, lets through folders,
 // to browse, and the files that can be run; under any other pair, everything the model lists.
+//
+// It also lists the files the model never sees. Qt reads a folder through QDirIterator, which
+// skips every name that is not valid UTF-8, such as a Latin-1 "caf\xE9.avi" copied from a
+// Windows stick. Those are read here as bytes and put after the model's rows, with the text
+// FromBytes gives their names, so that choosing one hands ToBytes its exact bytes back. Such a
+// row has no entry in the file model, so the dialog takes it for a folder: TExtraRowChooser
+// fills the name box from it and chooses it where the dialog would enter it.
 class TProgramsFilter final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
@@ -92,14 +111,126 @@ public:
     void Use(qsizetype index)
     {
         const TFilterPair chosen = index >= 0 && index < Pairs.size() ? Pairs[index] : TFilterPair{};
-        if (chosen.Programs == Current.Programs && chosen.AlsoNames == Current.AlsoNames)
+        if (chosen.Programs == Current.Programs && chosen.AlsoNames == Current.AlsoNames
+            && chosen.Patterns == Current.Patterns)
             return;
         Current = chosen;
         invalidateFilter();
+        ReadExtraRows();
     }
+
+    void setSourceModel(QAbstractItemModel* model) override
+    {
+        QSortFilterProxyModel::setSourceModel(model);
+        connect(static_cast<QFileSystemModel*>(model), &QFileSystemModel::rootPathChanged, this,
+                [this] { ReadExtraRows(); });
+    }
+
+    bool IsExtra(const QModelIndex& index) const
+    {
+        return index.isValid() && index.model() == this && index.internalPointer() == &kExtraTag;
+    }
+
+    // The names of the extra rows, as text, in their order.
+    QString ExtraName(const QModelIndex& index) const { return Extras[ExtraNumber(index)].Name; }
 
     // The file model sorts folders first; the proxy's own sort, by text, would mix them in.
     void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        if (IsExtra(parent))
+            return 0;
+        const int rows = QSortFilterProxyModel::rowCount(parent);
+        return IsExtraParent(parent) ? rows + static_cast<int>(Extras.size()) : rows;
+    }
+
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return IsExtra(parent) ? 0 : QSortFilterProxyModel::columnCount(parent);
+    }
+
+    bool hasChildren(const QModelIndex& parent) const override
+    {
+        return !IsExtra(parent) && rowCount(parent) > 0;
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override
+    {
+        const int rows = QSortFilterProxyModel::rowCount(parent);
+        if (row >= rows && IsExtraParent(parent) && row < rows + static_cast<int>(Extras.size())
+            && column >= 0 && column < columnCount(parent))
+            return createIndex(row, column, &kExtraTag);
+        return QSortFilterProxyModel::index(row, column, parent);
+    }
+
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        return IsExtra(child) ? mapFromSource(ExtraParent) : QSortFilterProxyModel::parent(child);
+    }
+
+    QModelIndex sibling(int row, int column, const QModelIndex& index) const override
+    {
+        return IsExtra(index) ? this->index(row, column, parent(index)) : QSortFilterProxyModel::sibling(row, column, index);
+    }
+
+    QModelIndex buddy(const QModelIndex& index) const override
+    {
+        return IsExtra(index) ? index : QSortFilterProxyModel::buddy(index);
+    }
+
+    QModelIndex mapToSource(const QModelIndex& index) const override
+    {
+        return IsExtra(index) ? QModelIndex() : QSortFilterProxyModel::mapToSource(index);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (IsExtra(index))
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        return QSortFilterProxyModel::flags(index);
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        return !IsExtra(index) && QSortFilterProxyModel::setData(index, value, role);
+    }
+
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return !IsExtra(parent) && QSortFilterProxyModel::canFetchMore(parent);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!IsExtra(index))
+            return QSortFilterProxyModel::data(index, role);
+        const TExtra& extra = Extras[ExtraNumber(index)];
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        switch (index.column()) {
+        case 0:
+            if (role == Qt::DisplayRole || role == Qt::EditRole || role == QFileSystemModel::FileNameRole)
+                return extra.Name;
+            if (role == QFileSystemModel::FilePathRole)
+                return files->rootPath() + u'/' + extra.Name;
+            if (role == Qt::DecorationRole || role == QFileSystemModel::FileIconRole)
+                return files->iconProvider()->icon(QFileIconProvider::File);
+            break;
+        case 1:
+            if (role == Qt::DisplayRole)
+                return QLocale::system().formattedDataSize(extra.Size);
+            break;
+        case 3:
+            if (role == Qt::DisplayRole)
+                return QLocale::system().toString(extra.Modified, QLocale::ShortFormat);
+            break;
+        default:
+            break;
+        }
+        if (role == Qt::TextAlignmentRole && index.column() == 1)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
@@ -112,8 +243,142 @@ protected:
     }
 
 private:
+    struct TExtra {
+        QString Name;
+        qint64 Size = 0;
+        QDateTime Modified;
+    };
+
+    static inline const char kExtraTag = 0;
+
+    std::size_t ExtraNumber(const QModelIndex& index) const
+    {
+        return static_cast<std::size_t>(index.row() - QSortFilterProxyModel::rowCount(parent(index)));
+    }
+
+    bool IsExtraParent(const QModelIndex& parent) const
+    {
+        return !Extras.empty() && ExtraParent.isValid() && !IsExtra(parent) && mapToSource(parent) == ExtraParent;
+    }
+
+    bool Shows(const std::filesystem::directory_entry& entry, const QString& name) const
+    {
+        if (!Current.Programs)
+            return QDir::match(Current.Patterns, name);
+        using std::filesystem::perms;
+        std::error_code error;
+        const perms mode = entry.status(error).permissions();
+        return (!error && access(entry.path().c_str(), X_OK) == 0 && (mode & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none)
+            || QDir::match(Current.AlsoNames, name);
+    }
+
+    // The files of the folder shown whose names the file model cannot list, read anew when
+    // the dialog enters a folder or its filter changes.
+    void ReadExtraRows()
+    {
+        if (!Extras.empty()) {
+            const QModelIndex parent = mapFromSource(ExtraParent);
+            const int first = QSortFilterProxyModel::rowCount(parent);
+            beginRemoveRows(parent, first, first + static_cast<int>(Extras.size()) - 1);
+            Extras.clear();
+            endRemoveRows();
+        }
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || files->rootPath().isEmpty())
+            return;
+        std::vector<TExtra> found;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(ToBytes(files->rootPath()), error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string bytes = it->path().filename().native();
+            std::error_code notFile;
+            if (bytes.starts_with('.') || QUtf8StringView(bytes).isValidUtf8() || it->is_directory(notFile))
+                continue;
+            // Matched as Qt would show it: a pattern never matches text with a lone surrogate.
+            if (!Shows(*it, QString::fromStdString(bytes)))
+                continue;
+            const QString name = FromBytes(bytes);
+            struct stat info {};
+            const bool known = stat(it->path().c_str(), &info) == 0;
+            found.push_back({name, known ? static_cast<qint64>(info.st_size) : 0,
+                             known ? QDateTime::fromSecsSinceEpoch(info.st_mtime) : QDateTime()});
+        }
+        std::sort(found.begin(), found.end(), [](const TExtra& a, const TExtra& b) {
+            return QString::compare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
+        });
+        ExtraParent = files->index(files->rootPath());
+        if (found.empty())
+            return;
+        const QModelIndex parent = mapFromSource(ExtraParent);
+        const int first = QSortFilterProxyModel::rowCount(parent);
+        beginInsertRows(parent, first, first + static_cast<int>(found.size()) - 1);
+        Extras = std::move(found);
+        endInsertRows();
+    }
+
     QList<TFilterPair> Pairs;
     TFilterPair Current;
+    QPersistentModelIndex ExtraParent;
+    std::vector<TExtra> Extras;
+};
+
+// The dialog asks its file model whether a row is a folder, and the file model has never heard
+// of the extra rows: it would leave its name box as it was when one is selected, and go to
+// the list of drives when one is double-clicked or taken with Enter. This fills the name box
+// and chooses the file instead; it watches the views' events, as the dialog's own handling of
+// an activated row cannot be kept from running.
+class TExtraRowChooser final : public QObject {
+public:
+    TExtraRowChooser(QFileDialog& box, TProgramsFilter& rows)
+        : QObject(&box), Box(box), Rows(rows), NameBox(box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    {
+        for (const QString& name : {QStringLiteral("listView"), QStringLiteral("treeView")}) {
+            if (auto* view = box.findChild<QAbstractItemView*>(name)) {
+                view->installEventFilter(this);
+                view->viewport()->installEventFilter(this);
+            }
+        }
+        // The list and the detail view share one selection model.
+        if (const auto* list = box.findChild<QAbstractItemView*>(QStringLiteral("listView")))
+            connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this, list] { Selected(list->selectionModel()->selectedRows()); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(watched);
+        if (!view)
+            view = qobject_cast<QAbstractItemView*>(watched->parent());
+        if (!view || !NameBox)
+            return false;
+        QModelIndex index;
+        if (event->type() == QEvent::MouseButtonDblClick && watched == view->viewport())
+            index = view->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        else if (event->type() == QEvent::KeyPress && watched == view) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                index = view->currentIndex();
+        }
+        if (!Rows.IsExtra(index))
+            return false;
+        view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        NameBox->setText(Rows.ExtraName(index));
+        static_cast<QDialog&>(Box).accept();
+        return true;
+    }
+
+private:
+    // As the dialog does for its own files: not while the user types a name.
+    void Selected(const QModelIndexList& rows)
+    {
+        if (rows.size() == 1 && Rows.IsExtra(rows.front()) && NameBox && !NameBox->hasFocus())
+            NameBox->setText(Rows.ExtraName(rows.front()));
+    }
+
+    QFileDialog& Box;
+    TProgramsFilter& Rows;
+    QPointer<QLineEdit> NameBox;
 };
 
 // Where the dialog opens: a folder as given; the folder of anything else, such as a file or the
@@ -185,6 +450,8 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     box->setAcceptMode(QFileDialog::AcceptOpen);
     auto* programs = new TProgramsFilter(box);
     box->setProxyModel(programs);
+    // After the proxy is set: the dialog gives its views a new selection model with it.
+    new TExtraRowChooser(*box, *programs);
     QFileDialog* shown = box;
     QObject::connect(shown, &QFileDialog::filterSelected, programs,
                      [shown, programs] { programs->Use(programs->Selected(*shown)); });

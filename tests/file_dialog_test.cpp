@@ -5,8 +5,12 @@
 #include "tests/TestFiles.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -75,7 +79,7 @@ void OnNextDialog(std::function<void(QFileDialog&)> look, TAnswer answer)
 
 using TNames = std::vector<std::string>;
 
-// The names the dialog lists, in its order.
+// The names the dialog lists, in its order, as the bytes they stand for.
 TNames ShownNames(const QFileDialog& box)
 {
     const auto* view = box.findChild<QListView*>(QStringLiteral("listView"));
@@ -84,7 +88,7 @@ TNames ShownNames(const QFileDialog& box)
         return names;
     const QAbstractItemModel* model = view->model();
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
-        names.push_back(model->index(row, 0, view->rootIndex()).data().toString().toStdString());
+        names.push_back(ToBytes(model->index(row, 0, view->rootIndex()).data().toString()));
     return names;
 }
 
@@ -108,6 +112,36 @@ QStringList Captions(const QFileDialog& box)
 QLineEdit* NameBox(const QFileDialog& box)
 {
     return box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// The list or the detail view, whichever the dialog shows.
+QAbstractItemView* ShownView(const QFileDialog& box)
+{
+    for (auto* view : box.findChildren<QAbstractItemView*>())
+        if (view->isVisible() && view->model() == box.proxyModel())
+            return view;
+    return nullptr;
+}
+
+// The row of the shown folder whose name stands for these bytes, once the view has laid it
+// out where a pointer can reach it; no index if it never is.
+QModelIndex RowNamed(QAbstractItemView& view, const std::string& name)
+{
+    QModelIndex found;
+    static_cast<void>(QTest::qWaitFor([&] {
+        const QAbstractItemModel* model = view.model();
+        for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, view.rootIndex());
+            if (ToBytes(index.data().toString()) != name)
+                continue;
+            view.scrollTo(index);
+            if (view.indexAt(view.visualRect(index).center()) == index)
+                found = index;
+            return found.isValid();
+        }
+        return false;
+    }));
+    return found;
 }
 
 QString SelectedCaption(const QFileDialog& box)
@@ -438,7 +472,7 @@ TEST_F(FileDialogTest, PathBytesFindsTheNameOnDiskThatQtDecodesWithReplacementCh
     }
 }
 
-// Qt 6 leaves such names out of the list, but takes one typed as it decodes it.
+// A name typed as Qt decodes it, with U+FFFD for the byte, is handed back as its bytes.
 TEST_F(FileDialogTest, AFileWhoseNameIsNotUtf8IsHandedBackWithItsOwnBytes)
 {
     WriteFile(dir + "/caf\xE9.avi", plain);
@@ -450,6 +484,100 @@ TEST_F(FileDialogTest, AFileWhoseNameIsNotUtf8IsHandedBackWithItsOwnBytes)
     ASSERT_TRUE(dialogs->Execute(dialog, window.get()));
     EXPECT_EQ(dialog.FileName, dir + "/caf\xE9.avi");
     EXPECT_EQ(WorkingFolder(), dir);
+}
+
+// Qt's folder reader skips names that are not UTF-8; the dialog lists them all the same,
+// under the filters as any other name, after the names Qt lists. Hidden ones stay hidden.
+TEST_F(FileDialogTest, FilesWhoseNamesAreNotUtf8AreListedUnderEachFilter)
+{
+    for (const char* name : {"/caf\xE9.avi", "/caf\xE9.srt", "/\xC0 voir.AVI", "/.cach\xE9.avi"})
+        WriteFile(dir + name, plain);
+    WriteFile(dir + "/lect\xE9ur", runnable);
+    // In the order of their names as Qt would show them, where the byte reads as U+FFFD.
+    const TNames all = {"sub", "clip.avi", "clip.srt", "notes", "runme",
+                        "caf\xE9.avi", "caf\xE9.srt", "lect\xE9ur", "\xC0 voir.AVI"};
+    struct TCase {
+        const char* filter;
+        int filterIndex;
+        TNames shown;
+    };
+    const TCase cases[] = {
+        {playerFilter, 1, {"sub", "runme", "lect\xE9ur"}},
+        {playerFilter, 2, all},
+        {videoFilter, 1, {"sub", "clip.avi", "caf\xE9.avi", "\xC0 voir.AVI"}},
+        {subtitleFilter, 1, {"sub", "clip.srt", "caf\xE9.srt"}},
+        {subtitleFilter, 2, all},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + " #" + std::to_string(c.filterIndex));
+        TOpenDialog dialog = Dialog(c.filter, c.filterIndex);
+        OnNextDialog([&](QFileDialog& box) { EXPECT_EQ(ShownNamesOnceRead(box, c.shown), c.shown); },
+                     TAnswer::Cancel);
+        EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+    }
+}
+
+
+// Such a file is chosen as any other: a click fills the name box, and Open, a double click or
+// Enter takes it. Its two neighbours read alike as Qt decodes names, so only its own bytes
+// can find it again. A file Qt lists itself is chosen by Qt, as before.
+TEST_F(FileDialogTest, AListedFileWhoseNameIsNotUtf8IsChosenAsAnyOther)
+{
+    for (const char* name : {"/two\xE8.avi", "/two\xE9.avi", "/two\xEA.avi"})
+        WriteFile(dir + name, plain);
+    enum class TWay { ClickThenOpen, DoubleClick, Enter };
+    struct TCase {
+        const char* how;
+        std::string chosen;
+        TWay way;
+    };
+    const TCase cases[] = {
+        {"a click, then Open", "two\xE9.avi", TWay::ClickThenOpen},
+        {"a double click", "two\xE9.avi", TWay::DoubleClick},
+        {"Enter on the selected row", "two\xE9.avi", TWay::Enter},
+        {"a click, then Open", "clip.avi", TWay::ClickThenOpen},
+        {"a double click", "clip.avi", TWay::DoubleClick},
+        {"Enter on the selected row", "clip.avi", TWay::Enter},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.chosen + ", " + c.how);
+        const std::string& chosen = c.chosen;
+        ASSERT_EQ(chdir("/"), 0);
+        TOpenDialog dialog = Dialog(videoFilter);
+        OnNextDialog([&](QFileDialog& box) {
+            QAbstractItemView* view = ShownView(box);
+            ASSERT_NE(view, nullptr);
+            const QModelIndex row = RowNamed(*view, chosen);
+            ASSERT_TRUE(row.isValid()) << "the file is not listed";
+            const QPoint on = view->visualRect(row).center();
+            switch (c.way) {
+            case TWay::ClickThenOpen: {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, on);
+                EXPECT_EQ(ToBytes(NameBox(box)->text()), chosen);
+                const auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                ASSERT_NE(buttons, nullptr);
+                QPushButton* open = buttons->button(QDialogButtonBox::Open);
+                ASSERT_NE(open, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }));
+                QTest::mouseClick(open, Qt::LeftButton);
+                break;
+            }
+            case TWay::DoubleClick:
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, on);
+                break;
+            case TWay::Enter:
+                view->setFocus();
+                view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect
+                                                                 | QItemSelectionModel::Rows);
+                QTest::keyClick(view, Qt::Key_Return);
+                break;
+            }
+            EXPECT_FALSE(box.isVisible()) << "the file was not taken";
+        }, TAnswer::Cancel);
+        EXPECT_TRUE(dialogs->Execute(dialog, window.get()));
+        EXPECT_EQ(dialog.FileName, dir + "/" + chosen);
+        EXPECT_EQ(WorkingFolder(), dir);
+    }
 }
 
 } // namespace
