@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QScreen>
 #include <QSortFilterProxyModel>
@@ -128,16 +129,29 @@ QString StartFolder(const std::string& initialDir)
     return QDir::currentPath();
 }
 
+// The frame the window manager puts around a top-level window, as far as Qt has heard of it.
+QMargins FrameOf(const QWidget& window)
+{
+    const QRect inner = window.geometry(), outer = window.frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
 // Where Windows puts a common dialog: centred across the screen, with a third of the height
 // left over above it and two thirds below.
 void PlaceOnScreen(QWidget& box, const QWidget* parent)
 {
     const QScreen* screen = parent ? parent->screen() : box.screen();
-    // The frame has a size only once there is a window for it.
     box.winId();
+    // Before its first showing the manager has not said how large the dialog's frame is; the
+    // frame of the window it belongs to, which the same manager made, stands in for it.
+    const bool frameKnown = !FrameOf(box).isNull();
+    const QMargins frame = frameKnown || !parent ? FrameOf(box) : FrameOf(*parent->window());
     const QRect area = screen->availableGeometry();
-    const QSize size = box.frameGeometry().size();
-    box.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 3);
+    const QSize size = box.size().grownBy(frame);
+    const QPoint place(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 3);
+    // move() places the frame when Qt knows it, and the window inside it when it does not.
+    box.move(frameKnown ? place : place + QPoint(frame.left(), frame.top()));
 }
 
 std::string ComponentBytes(const std::filesystem::path& folder, const QString& shown)
