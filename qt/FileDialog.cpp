@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QList>
 #include <QMargins>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QTreeView>
 
 #include <filesystem>
 #include <system_error>
@@ -199,6 +201,16 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     box->setAcceptMode(QFileDialog::AcceptOpen);
     auto* programs = new TProgramsFilter(box);
     box->setProxyModel(programs);
+    // The details read whole: Size, Type and Date as wide as what they show, the name taking
+    // the rest, in a dialog wide enough for a long name beside them.
+    if (auto* details = box->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    const QSize room = box->screen()->availableGeometry().size() - QSize(40, 60);
+    box->resize(QSize(800, 460).boundedTo(room).expandedTo(box->sizeHint()));
     QFileDialog* shown = box;
     QObject::connect(shown, &QFileDialog::filterSelected, programs,
                      [shown, programs] { programs->Use(programs->Selected(*shown)); });
