@@ -13,15 +13,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
+#include <QMargins>
 #include <QMouseEvent>
 #include <QRect>
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QTreeView>
 
 #include <algorithm>
 #include <filesystem>
@@ -393,16 +396,29 @@ QString StartFolder(const std::string& initialDir)
     return QDir::currentPath();
 }
 
+// The frame the window manager puts around a top-level window, as far as Qt has heard of it.
+QMargins FrameOf(const QWidget& window)
+{
+    const QRect inner = window.geometry(), outer = window.frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
 // Where Windows puts a common dialog: centred across the screen, with a third of the height
 // left over above it and two thirds below.
 void PlaceOnScreen(QWidget& box, const QWidget* parent)
 {
     const QScreen* screen = parent ? parent->screen() : box.screen();
-    // The frame has a size only once there is a window for it.
     box.winId();
+    // Before its first showing the manager has not said how large the dialog's frame is; the
+    // frame of the window it belongs to, which the same manager made, stands in for it.
+    const bool frameKnown = !FrameOf(box).isNull();
+    const QMargins frame = frameKnown || !parent ? FrameOf(box) : FrameOf(*parent->window());
     const QRect area = screen->availableGeometry();
-    const QSize size = box.frameGeometry().size();
-    box.move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 3);
+    const QSize size = box.size().grownBy(frame);
+    const QPoint place(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 3);
+    // move() places the frame when Qt knows it, and the window inside it when it does not.
+    box.move(frameKnown ? place : place + QPoint(frame.left(), frame.top()));
 }
 
 std::string ComponentBytes(const std::filesystem::path& folder, const QString& shown)
@@ -452,6 +468,16 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     box->setProxyModel(programs);
     // After the proxy is set: the dialog gives its views a new selection model with it.
     new TExtraRowChooser(*box, *programs);
+    // The details read whole: Size, Type and Date as wide as what they show, the name taking
+    // the rest, in a dialog wide enough for a long name beside them.
+    if (auto* details = box->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    const QSize room = box->screen()->availableGeometry().size() - QSize(40, 60);
+    box->resize(QSize(800, 460).boundedTo(room).expandedTo(box->sizeHint()));
     QFileDialog* shown = box;
     QObject::connect(shown, &QFileDialog::filterSelected, programs,
                      [shown, programs] { programs->Use(programs->Selected(*shown)); });

@@ -65,7 +65,9 @@ void FitCaptions(QWidget& window, const TWindowLayout& layout)
         if (control.Kind != TControlKind::Label)
             continue;
         auto* label = qobject_cast<QLabel*>(ControlWidget(window, layout, control.Name));
-        FitCaption(*label, *ControlWidget(window, layout, control.LabelFor));
+        const QWidget& field = *ControlWidget(window, layout, control.LabelFor);
+        FitCaption(*label, field);
+        AlignCaption(*label, field);
     }
 }
 

@@ -28,7 +28,8 @@ W* MakeControl(QWidget& window, const TWindowLayout& layout, std::string_view na
     return widget;
 }
 
-// Each label is narrowed to end before its field (FitCaption); both must be made.
+// Each label is narrowed to end before its field (FitCaption) and its text put on the field's
+// text line (AlignCaption); both must be made.
 void FitCaptions(QWidget& window, const TWindowLayout& layout);
 
 // Tab goes through the controls in the layout's order; one not made yet is left out, and a

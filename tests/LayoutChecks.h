@@ -60,7 +60,8 @@ inline void ExpectFixedWindow(const QWidget& window, const TWindowLayout& layout
 }
 
 // Every control of the layout: of its kind, on its parent, at its place (a label at its
-// caption's own size), with its caption. An edit box's text is the window's to say.
+// caption's own size, its text lowered within it onto its field's line: caption_room_test), with
+// its caption. An edit box's text is the window's to say.
 inline void ExpectControlsLaidOut(const QWidget& window, const TWindowLayout& layout)
 {
     for (const TControlLayout& control : layout.Controls) {

@@ -1,5 +1,7 @@
 // Every caption of the three windows, as painted at the scale the test runs at (ctest runs it at
-// 1x, 1.5x and 2x), ends clear of the field it names; group titles keep off their controls.
+// 1x, 1.5x and 2x), ends clear of the field it names and stands on the line its field's text
+// stands on; group titles keep off their controls.
+#include "qt/SpinEdit.h"
 #include "qt/Unit2.h"
 #include "qt/Unit3.h"
 #include "tests/WindowTestKit.h"
@@ -7,6 +9,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
@@ -50,6 +53,58 @@ std::optional<qreal> PaintedRight(QLabel& caption)
     return std::nullopt;
 }
 
+QImage Painted(QWidget& widget)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    QImage image((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// Letters that stand on the text line and reach no lower, so the ink ends on it.
+const QString kOnTheLine = QStringLiteral("xHx");
+
+// The lowest painted row of the caption's text line, in its parent's device-independent
+// pixels. The caption keeps its size and its font while it shows the letters.
+std::optional<qreal> CaptionLine(QLabel& caption)
+{
+    const QString kept = caption.text();
+    caption.setText(kOnTheLine);
+    const QImage image = Painted(caption);
+    caption.setText(kept);
+    for (int row = image.height() - 1; row >= 0; --row)
+        for (int column = 0; column < image.width(); ++column)
+            if (qAlpha(image.pixel(column, row)) > 0)
+                return caption.y() + (row + 1) / image.devicePixelRatio();
+    return std::nullopt;
+}
+
+// The same for the field's text line, found as what the letters change in it.
+std::optional<qreal> FieldLine(QWidget& field)
+{
+    auto* spin = qobject_cast<TSpinEdit*>(&field);
+    QLineEdit* edit = spin ? spin->Edit() : qobject_cast<QLineEdit*>(&field);
+    if (!edit)
+        return std::nullopt;
+    const QString kept = edit->text();
+    // A read-only field draws no cursor, which would reach below the line.
+    const bool keptReadOnly = edit->isReadOnly();
+    edit->setReadOnly(true);
+    edit->clear();
+    const QImage empty = Painted(field);
+    edit->setText(kOnTheLine);
+    const QImage written = Painted(field);
+    edit->setText(kept);
+    edit->setReadOnly(keptReadOnly);
+    for (int row = written.height() - 1; row >= 0; --row)
+        for (int column = 0; column < written.width(); ++column)
+            if (written.pixel(column, row) != empty.pixel(column, row))
+                return field.y() + (row + 1) / written.devicePixelRatio();
+    return std::nullopt;
+}
+
 // Where the style puts a group box's title.
 QRect TitleRect(const QGroupBox& box)
 {
@@ -87,6 +142,25 @@ TEST_F(CaptionRoomTest, EveryCaptionEndsClearOfItsField)
                                                        << ", " << field->objectName().toStdString()
                                                        << " begins at " << field->x();
         }
+    }
+}
+
+// The caption's text and its field's stand on one line.
+TEST_F(CaptionRoomTest, EveryCaptionStandsOnItsFieldsTextLine)
+{
+    for (QWidget* window : {static_cast<QWidget*>(rig.Window), static_cast<QWidget*>(&settings)}) {
+        window->show();
+        for (QLabel* caption : window->findChildren<QLabel*>()) {
+            SCOPED_TRACE(window->objectName().toStdString() + " " + caption->objectName().toStdString());
+            auto* field = const_cast<QWidget*>(FieldOf(*caption));
+            ASSERT_NE(field, nullptr);
+            const std::optional<qreal> captionLine = CaptionLine(*caption);
+            const std::optional<qreal> fieldLine = FieldLine(*field);
+            ASSERT_TRUE(captionLine.has_value());
+            ASSERT_TRUE(fieldLine.has_value());
+            EXPECT_NEAR(*captionLine, *fieldLine, 1);
+        }
+        window->hide();
     }
 }
 

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -337,6 +339,39 @@ TEST_F(FileDialogTest, OpensCentredAcrossTheScreenAThirdOfTheWayDown)
         }, TAnswer::Cancel);
         EXPECT_FALSE(dialogs->Execute(dialog, parent));
     }
+}
+
+// A large file's size, a long type name and the date read whole, not cut short with an ellipsis.
+TEST_F(FileDialogTest, TheDetailsOfEveryFileReadWhole)
+{
+    std::filesystem::resize_file(dir + "/clip.avi", 514'000'000);
+    WriteFile(dir + "/A film with a rather long name.mkv", plain);
+    TOpenDialog dialog = Dialog(videoFilter);
+    OnNextDialog([](QFileDialog& box) {
+        const auto* view = box.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        const QAbstractItemModel* model = view->model();
+        const auto cut = [&] {
+            QStringList cells;
+            const int rows = model->rowCount(view->rootIndex());
+            for (int row = 0; row < rows; ++row)
+                for (int column = 1; column < model->columnCount(view->rootIndex()); ++column) {
+                    const QModelIndex cell = model->index(row, column, view->rootIndex());
+                    if (view->sizeHintForIndex(cell).width() > view->header()->sectionSize(column))
+                        cells << cell.data().toString();
+                }
+            // The model reads the sizes after the names.
+            const bool read = rows == 3 && model->match(model->index(0, 1, view->rootIndex()), Qt::DisplayRole,
+                                                        QStringLiteral("MiB"), 1, Qt::MatchContains).size() == 1;
+            return read ? cells : QStringList{"unread"};
+        };
+        // A minute only keeps a broken run from hanging, as WaitUntil does.
+        static_cast<void>(QTest::qWaitFor([&] { return cut().isEmpty(); }, 60000));
+        EXPECT_EQ(cut().join(u','), QString());
+        EXPECT_LE(box.frameGeometry().width(), box.screen()->availableGeometry().width());
+    }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
 }
 
 // ---- Kept between uses ---------------------------------------------------------------------
