@@ -45,6 +45,7 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     QApplication::setApplicationVersion(QStringLiteral(KADRIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("kadrix"));
     QApplication::setWindowIcon(KadrixIcon());
+    InstallToolkitTranslations(app);
 
     TOsLauncher launcher;
     TQtFileDialogs fileDialogs;
