@@ -17,10 +17,13 @@
 #include <sstream>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -51,11 +54,12 @@ bool Accepts(const std::string& path)
     return accepts;
 }
 
-std::vector<pid_t> Compositors;
+// The display servers this test started, which live on between the runs.
+std::vector<pid_t> Servers;
 
-// Waits until every child but the compositors has ended and been reaped, orphans this test took
+// Waits until every child but the servers has ended and been reaped, orphans this test took
 // in as well: from then on nothing kadrix started can still write a record.
-bool OnlyCompositorsLeft()
+bool OnlyServersLeft()
 {
     return WaitUntil([] {
         for (pid_t pid; (pid = waitpid(-1, nullptr, WNOHANG)) > 0;) {
@@ -70,7 +74,7 @@ bool OnlyCompositorsLeft()
             pid_t parent = 0;
             rest >> state >> parent;
             const pid_t pid = std::atoi(entry.path().filename().c_str());
-            if (parent == getpid() && std::find(Compositors.begin(), Compositors.end(), pid) == Compositors.end())
+            if (parent == getpid() && std::find(Servers.begin(), Servers.end(), pid) == Servers.end())
                 return false;
         }
         return true;
@@ -95,7 +99,7 @@ struct TWeston {
         Started = Process.waitForStarted() && WaitUntil([&] {
                       return Accepts(Socket()) || Process.state() != QProcess::Running;
                   }) && Accepts(Socket());
-        Compositors.push_back(static_cast<pid_t>(Process.processId()));
+        Servers.push_back(static_cast<pid_t>(Process.processId()));
     }
     ~TWeston()
     {
@@ -112,7 +116,9 @@ struct TWeston {
     bool Crash()
     {
         Process.kill();
-        return Process.waitForFinished() && QFile::exists(FromBytes(Socket())) && !Accepts(Socket());
+        // A client it was starting may hold the listening socket until it runs its program.
+        return Process.waitForFinished() && WaitUntil([&] { return !Accepts(Socket()); })
+               && QFile::exists(FromBytes(Socket()));
     }
 
     QTemporaryDir Runtime;
@@ -158,6 +164,56 @@ struct TUnaskedXDisplay {
     std::string Name;
 };
 
+// An X server of the test's own, on a free display.
+struct TXServer {
+    TXServer()
+    {
+        Process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                               QStringLiteral("-noreset")});
+        // It writes the display's number once it takes clients.
+        while (Process.waitForStarted() && !Process.canReadLine() && Process.waitForReadyRead(60000)) {
+        }
+        const QByteArray number = Process.readLine().trimmed();
+        if (!number.isEmpty())
+            Name = QByteArray(number).prepend(':').toStdString();
+        Servers.push_back(static_cast<pid_t>(Process.processId()));
+    }
+    ~TXServer()
+    {
+        Process.terminate();
+        if (!Process.waitForFinished(30000))
+            Process.kill();
+        Process.waitForFinished();
+    }
+    // Whether a window of this title is mapped on it.
+    bool Shows(const char* title) const
+    {
+        Display* display = XOpenDisplay(Name.c_str());
+        if (!display)
+            return false;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        bool shown = false;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !shown; ++i) {
+                char* name = nullptr;
+                XWindowAttributes attributes{};
+                shown = XFetchName(display, children[i], &name) && name && std::strcmp(name, title) == 0
+                        && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable;
+                if (name)
+                    XFree(name);
+            }
+            if (children)
+                XFree(children);
+        }
+        XCloseDisplay(display);
+        return shown;
+    }
+    QProcess Process;
+    std::string Name;
+};
+
 struct TRun {
     bool WindowShown = false;
     bool Played = false;
@@ -178,7 +234,8 @@ bool WindowShownIn(const std::string& log)
 // (an empty value removes the variable), waited on until it shows its window and has started
 // the player, or until it ends, then ended.
 TRun RunKadrix(const QStringList& arguments, const std::string& runtime,
-               const std::vector<std::pair<QString, QString>>& environmentChanges, TUnaskedXDisplay* x = nullptr)
+               const std::vector<std::pair<QString, QString>>& environmentChanges, TUnaskedXDisplay* x = nullptr,
+               const std::function<bool(const std::string&)>& windowShown = WindowShownIn)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("kadrix"));
@@ -221,7 +278,7 @@ TRun RunKadrix(const QStringList& arguments, const std::string& runtime,
     const bool wantsPlayer = !arguments.isEmpty();
     // Waiting on kadrix is what lets QProcess see that it ended.
     WaitUntil([&] {
-        run.WindowShown = WindowShownIn(ReadBytes(errorsFile));
+        run.WindowShown = windowShown(ReadBytes(errorsFile));
         run.Played = std::filesystem::exists(argvFile);
         return (run.WindowShown && (run.Played || !wantsPlayer)) || (x && x->Asked()) || kadrix.waitForFinished(10);
     });
@@ -232,7 +289,7 @@ TRun RunKadrix(const QStringList& arguments, const std::string& runtime,
             kadrix.kill();
     }
     kadrix.waitForFinished();
-    EXPECT_TRUE(OnlyCompositorsLeft()) << "a player kadrix started is still running";
+    EXPECT_TRUE(OnlyServersLeft()) << "a player kadrix started is still running";
     run.Played = std::filesystem::exists(argvFile);
     run.ExitCode = run.StillRunning ? -1 : kadrix.exitCode();
     run.Errors = ReadBytes(errorsFile);
@@ -296,6 +353,28 @@ TEST(Wayland, ShowsTheWindowAndPlaysTheVideoGiven)
     EXPECT_TRUE(bare.WindowShown) << KadrixLines(bare.Errors);
     EXPECT_TRUE(bare.StillRunning);
     EXPECT_FALSE(bare.Played);
+}
+
+// A compositor that is gone but left its socket counts as none, and X, where it answers, shows
+// the window.
+TEST(Wayland, AStaleSocketFallsBackToX)
+{
+    TWeston crashed;
+    ASSERT_TRUE(crashed.Started) << crashed.Log();
+    ASSERT_TRUE(crashed.Crash());
+    TXServer x;
+    ASSERT_FALSE(x.Name.empty()) << "Xvfb did not start";
+    QTemporaryDir films;
+    const QString video = films.filePath(QStringLiteral("my film.avi"));
+    const TRun run = RunKadrix({video}, ToBytes(crashed.Runtime.path()),
+                               {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0")},
+                                {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
+                                {QStringLiteral("DISPLAY"), FromBytes(x.Name)}},
+                               nullptr, [&x](const std::string&) { return x.Shows("kadrix"); });
+    EXPECT_TRUE(run.WindowShown) << KadrixLines(run.Errors);
+    EXPECT_TRUE(run.StillRunning) << KadrixLines(run.Errors);
+    ASSERT_TRUE(run.Played) << KadrixLines(run.Errors);
+    EXPECT_EQ(run.Argv.back(), ToBytes(video));
 }
 
 // Where the toolkit could not open its windows, the first stage says so in one line before
