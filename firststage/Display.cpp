@@ -74,9 +74,11 @@ bool WaylandCompositorAnswers()
     // its first bytes.
     if (!Environment("WAYLAND_SOCKET").empty())
         return true;
-    std::string socketPath = Environment("WAYLAND_DISPLAY");
+    // Only an unset name means the default: the library takes an empty one as it stands.
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    std::string socketPath = name ? name : "wayland-0";
     if (socketPath.empty())
-        socketPath = "wayland-0";
+        return false;
     if (!socketPath.starts_with('/')) {
         const std::string runtime = Environment("XDG_RUNTIME_DIR");
         if (runtime.empty())
