@@ -277,7 +277,7 @@ TEST(Program, WithoutADisplayStartsNothing)
         EXPECT_FALSE(run.Played);
         EXPECT_FALSE(run.StillRunning);
         EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Errors, "kadrix: no display could be opened (is DISPLAY set?)\n");
+        EXPECT_EQ(run.Errors, "kadrix: no display could be opened (is WAYLAND_DISPLAY or DISPLAY set?)\n");
     }
 }
 
