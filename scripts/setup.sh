@@ -13,6 +13,7 @@ packages=(
 if [ "${kadrix_tests:-0}" = 1 ]; then
   packages+=(
     build-essential libgtest-dev
+    acl attr
     clang libclang-rt-14-dev
     xvfb xauth
     desktop-file-utils appstream shared-mime-info librsvg2-bin
