@@ -1,7 +1,8 @@
 // Not a test: kills the settings save with SIGKILL at random moments, many times, and prints what
 // each kill left: the whole old file, the whole new one, a torn one, and any file beside it.
-//   save_kill_bench [kills] [folder]
+//   save_kill_bench [kills] [folder] [linked]
 // The folder (a new one under it is used, and removed) decides the file system: /tmp by default.
+// With "linked" the file has a second name, so each save rewrites it in place.
 // Each round forks a process that saves kadrix.ini once, as kadrix does at its close, and kills
 // it somewhere between its start and a little past the time a save takes.
 #include "core/AppState.h"
@@ -63,7 +64,7 @@ std::size_t Leftovers(const fs::path& folder)
 {
     std::size_t count = 0;
     for (const auto& entry : fs::directory_iterator(folder))
-        count += entry.path().filename() != "kadrix.ini";
+        count += entry.path().filename() != "kadrix.ini" && entry.path().filename() != "linked.ini";
     return count;
 }
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
 {
     const int kills = argc > 1 ? std::atoi(argv[1]) : 300;
     const fs::path under = argc > 2 ? argv[2] : "/tmp";
+    const bool linked = argc > 3 && std::string(argv[3]) == "linked";
     std::string pattern = (under / "kadrix-kill-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
@@ -86,6 +88,8 @@ int main(int argc, char** argv)
     // How long one whole save takes, in a process of its own as in the rounds.
     TAppState state = State(ini);
     SaveIniFile(state, Round(0));
+    if (linked)
+        fs::create_hard_link(ini, folder / "linked.ini");
     const auto started = std::chrono::steady_clock::now();
     if (const pid_t pid = fork(); pid == 0) {
         SaveIniFile(state, Round(1));
@@ -133,7 +137,8 @@ int main(int argc, char** argv)
     SaveIniFile(state, Round(kills + 2));
     const std::size_t afterNextSave = Leftovers(folder);
 
-    std::printf("file system under %s, a save of %zu bytes takes %lld us\n", under.c_str(), current.size(),
+    std::printf("file system under %s, %s, a save of %zu bytes takes %lld us\n", under.c_str(),
+                linked ? "a second name (rewritten in place)" : "replaced", current.size(),
                 static_cast<long long>(save.count()));
     std::printf("kills: %d, of them during the save (the saver had not ended): %d\n", kills, killedWhileSaving);
     std::printf("after a kill: whole old file %d, whole new file %d, torn %d\n", old, whole, torn);
