@@ -13,6 +13,7 @@ packages=(
 if [ "${kadrix_tests:-0}" = 1 ]; then
   packages+=(
     build-essential libgtest-dev
+    acl attr
     clang libclang-rt-14-dev
     xvfb xauth
     weston qt6-wayland qt6-translations-l10n
