@@ -15,6 +15,7 @@ if [ "${kadrix_tests:-0}" = 1 ]; then
     build-essential libgtest-dev
     clang libclang-rt-14-dev
     xvfb xauth
+    dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream shared-mime-info librsvg2-bin
     debhelper dpkg-dev fakeroot lintian git
   )

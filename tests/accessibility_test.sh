@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Runs the accessibility test on a display and a session bus of its own; the bus starts at-spi2's
+# accessibility bus and registry when the first reader asks for them, and ends them with itself.
+# accessibility_test.sh TEST [ARG...]
+set -euo pipefail
+source "$(dirname "$0")/../scripts/display.sh"
+trap 'kill ${kadrix_display_pid:-} 2>/dev/null' EXIT
+kadrix_display
+dbus-run-session -- "$@"
