@@ -47,8 +47,10 @@ TSpinEdit::TSpinEdit(TSpinRange range, std::int32_t increment, QWidget* parent)
     connect(Up, &QToolButton::pressed, this, [this] { LineEdit->setFocus(Qt::MouseFocusReason); Step(Increment); });
     connect(Down, &QToolButton::pressed, this, [this] { LineEdit->setFocus(Qt::MouseFocusReason); Step(-std::int64_t{Increment}); });
 
-    // Typed, stepped or set, a new text is a new number to a screen reader.
+    // Typed, stepped or set, a new text is a new number to a screen reader, when one is there.
     connect(LineEdit, &QLineEdit::textChanged, this, [this] {
+        if (!QAccessible::isActive())
+            return;
         QAccessibleValueChangeEvent event(this, Value());
         QAccessible::updateAccessibility(&event);
     });

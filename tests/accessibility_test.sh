@@ -6,4 +6,6 @@ set -euo pipefail
 source "$(dirname "$0")/../scripts/display.sh"
 trap 'kill ${kadrix_display_pid:-} 2>/dev/null' EXIT
 kadrix_display
+# Not the accessibility bus of the desktop the test was started from, if any.
+unset AT_SPI_BUS_ADDRESS
 dbus-run-session -- "$@"
