@@ -59,8 +59,8 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
                                           WS_EX_CONTROLPARENT, kSpinEdit1),
                               kCacheSizeRange, kCacheSizeStep);
             SpinEdit1->SetValue(kDefaultCacheSize);
-            // The focus goes to its edit box, which the system finds no label before: the box is
-            // the spin button, called by the field's label.
+            // The focus goes to the field's edit box, before which the system finds no label: to
+            // a screen reader, that edit box is the spin button, called by the field's label.
             SetAccessible(SpinEdit1->Edit(), kSettingsLayout.Control("Label3").Caption, ROLE_SYSTEM_SPINBUTTON);
             continue;
         }
