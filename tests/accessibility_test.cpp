@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,18 +176,28 @@ protected:
         // accessibility bridge; on whatever the session says.
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+        // They run until their input ends: here, or with the test, however it ends.
+        int input[2];
+        ASSERT_EQ(pipe(input), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
         char* argv[] = {const_cast<char*>(ACCESSIBLE_WINDOWS), nullptr};
-        ASSERT_EQ(posix_spawn(&Windows, ACCESSIBLE_WINDOWS, nullptr, nullptr, argv, environ), 0);
+        const int spawned = posix_spawn(&Windows, ACCESSIBLE_WINDOWS, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        WindowsInput = input[1];
+        ASSERT_EQ(spawned, 0);
         // The cache size field set from the bus: brought into range, and announced.
         Reading = new TReading(ReadTree({"--set-value", "50000"}));
     }
 
     static void TearDownTestSuite()
     {
-        if (Windows > 0) {
-            kill(Windows, SIGTERM);
+        close(WindowsInput);
+        if (Windows > 0)
             waitpid(Windows, nullptr, 0);
-        }
         delete Reading;
     }
 
@@ -205,6 +214,7 @@ protected:
     }
 
     static inline pid_t Windows = 0;
+    static inline int WindowsInput = -1;
     static inline TReading* Reading = nullptr;
 };
 
