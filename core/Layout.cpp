@@ -11,10 +11,10 @@ const TControlLayout kMainControls[] = {
     {"GroupBox1", GroupBox, "Panel2", {8, 4, 673, 193}, " Movie "},
     {"Label1", Label, "GroupBox1", {32, 27}, "Video file:", "Edit1"},
     {"Edit1", Edit, "GroupBox1", {88, 24, 457, 21}, ""},
-    {"Button1", Button, "GroupBox1", {568, 24, 81, 25}, "Load"},
+    {"Button1", Button, "GroupBox1", {568, 24, 81, 25}, "Load", "", "Load video file"},
     {"Label2", Label, "GroupBox1", {24, 63}, "Subtitle file:", "Edit2"},
     {"Edit2", Edit, "GroupBox1", {88, 60, 457, 21}, ""},
-    {"Button2", Button, "GroupBox1", {568, 60, 81, 25}, "Load"},
+    {"Button2", Button, "GroupBox1", {568, 60, 81, 25}, "Load", "", "Load subtitle file"},
     {"Label3", Label, "GroupBox1", {24, 112}, "Additional parameters:", "Edit4"},
     {"Edit4", Edit, "GroupBox1", {136, 108, 409, 21}, ""},
     {"Button5", Button, "GroupBox1", {568, 108, 81, 25}, "Help"},
@@ -22,11 +22,11 @@ const TControlLayout kMainControls[] = {
     {"CheckBox2", CheckBox, "GroupBox1", {104, 152, 89, 17}, "always on top"},
     {"CheckBox3", CheckBox, "GroupBox1", {203, 152, 97, 17}, "deinterlace"},
     {"Panel1", Panel, "GroupBox1", {560, 144, 97, 41}, ""},
-    {"Button3", Button, "Panel1", {8, 8, 81, 25}, "Play"},
+    {"Button3", Button, "Panel1", {8, 8, 81, 25}, "Play", "", "Play movie"},
     {"GroupBox2", GroupBox, "Panel2", {8, 198, 673, 65}, " URL "},
-    {"Edit5", Edit, "GroupBox2", {24, 24, 521, 21}, ""},
-    {"Button6", Button, "GroupBox2", {568, 24, 81, 25}, "Play"},
-    {"Edit3", Edit, "Panel2", {32, 288, 521, 21}, ""},
+    {"Edit5", Edit, "GroupBox2", {24, 24, 521, 21}, "", "", "URL"},
+    {"Button6", Button, "GroupBox2", {568, 24, 81, 25}, "Play", "", "Play URL"},
+    {"Edit3", Edit, "Panel2", {32, 288, 521, 21}, "", "", "Player command line"},
     {"Button4", Button, "Panel2", {576, 288, 81, 25}, "Settings"},
 };
 
@@ -38,10 +38,10 @@ const TControlLayout kSettingsControls[] = {
     {"Bevel1", Bevel, "", {8, 8, 521, 177}, ""},
     {"Label1", Label, "", {24, 28}, "mplayer location:", "Edit1"},
     {"Edit1", Edit, "", {112, 24, 313, 21}, ""},
-    {"Button1", Button, "", {440, 24, 75, 25}, "Select"},
+    {"Button1", Button, "", {440, 24, 75, 25}, "Select", "", "Select mplayer location"},
     {"Label2", Label, "", {29, 68}, "movie directory:", "Edit2"},
     {"Edit2", Edit, "", {112, 64, 313, 21}, ""},
-    {"Button2", Button, "", {440, 64, 75, 25}, "Select"},
+    {"Button2", Button, "", {440, 64, 75, 25}, "Select", "", "Select movie directory"},
     {"Label3", Label, "", {28, 108}, "cache size (kB):", "SpinEdit1"},
     {"SpinEdit1", SpinEdit, "", {112, 104, 65, 22}, ""},
     {"CheckBox1", CheckBox, "", {112, 152, 305, 17}, "save recently used parameters and restore after startup"},
@@ -53,7 +53,7 @@ const char* const kSettingsTabOrder[] = {"Edit1",     "Button1",   "Edit2", "But
                                          "SpinEdit1", "CheckBox1", "OKBtn", "CancelBtn"};
 
 const TControlLayout kSetdirControls[] = {
-    {"ShellTreeView1", TreeView, "", {10, 8, 416, 193}, ""},
+    {"ShellTreeView1", TreeView, "", {10, 8, 416, 193}, "", "", "Folders"},
     {"OKBtn", Button, "", {146, 212, 75, 25}, "OK"},
     {"CancelBtn", Button, "", {226, 212, 75, 25}, "Cancel"},
 };

@@ -43,6 +43,8 @@ QWidget* ControlWidget(QWidget& window, const TWindowLayout& layout, std::string
 void PlaceControl(QWidget& widget, const TControlLayout& control)
 {
     widget.setObjectName(Text(control.Name));
+    if (*control.AccessibleName)
+        widget.setAccessibleName(Text(control.AccessibleName));
     const TPlace& place = control.Place;
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
         label->setText(Text(control.Caption));
@@ -65,7 +67,9 @@ void FitCaptions(QWidget& window, const TWindowLayout& layout)
         if (control.Kind != TControlKind::Label)
             continue;
         auto* label = qobject_cast<QLabel*>(ControlWidget(window, layout, control.Name));
-        const QWidget& field = *ControlWidget(window, layout, control.LabelFor);
+        QWidget& field = *ControlWidget(window, layout, control.LabelFor);
+        // The field is called by its label's caption.
+        label->setBuddy(&field);
         FitCaption(*label, field);
         AlignCaption(*label, field);
     }

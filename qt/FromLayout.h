@@ -15,7 +15,8 @@ void CentreOnScreen(QWidget& window);
 // The named control's widget, on the parent the layout gives it; none until it is made.
 QWidget* ControlWidget(QWidget& window, const TWindowLayout& layout, std::string_view name);
 
-// Gives a widget its control's object name, caption and place. A label is as large as its caption.
+// Gives a widget its control's object name, caption, place and any name of its own for assistive
+// tools. A label is as large as its caption.
 void PlaceControl(QWidget& widget, const TControlLayout& control);
 
 // A new widget for the named control, on its parent, named, captioned and placed.
@@ -28,8 +29,8 @@ W* MakeControl(QWidget& window, const TWindowLayout& layout, std::string_view na
     return widget;
 }
 
-// Each label is narrowed to end before its field (FitCaption) and its text put on the field's
-// text line (AlignCaption); both must be made.
+// Each label is tied to its field as its buddy, narrowed to end before it (FitCaption) and its
+// text put on the field's text line (AlignCaption); both must be made.
 void FitCaptions(QWidget& window, const TWindowLayout& layout);
 
 // Tab goes through the controls in the layout's order; one not made yet is left out, and a

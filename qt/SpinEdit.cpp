@@ -1,7 +1,9 @@
 #include "qt/SpinEdit.h"
 
+#include "qt/Accessible.h"
 #include "qt/Bytes.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -27,6 +29,7 @@ TSpinEdit::TSpinEdit(TSpinRange range, std::int32_t increment, QWidget* parent)
     , Up(new QToolButton(this))
     , Down(new QToolButton(this))
 {
+    InstallAccessibleWidgets();
     LineEdit->installEventFilter(this);
     setFocusProxy(LineEdit);
     setFocusPolicy(LineEdit->focusPolicy());
@@ -43,6 +46,14 @@ TSpinEdit::TSpinEdit(TSpinRange range, std::int32_t increment, QWidget* parent)
     // click steps once and a held arrow keeps stepping until let go.
     connect(Up, &QToolButton::pressed, this, [this] { LineEdit->setFocus(Qt::MouseFocusReason); Step(Increment); });
     connect(Down, &QToolButton::pressed, this, [this] { LineEdit->setFocus(Qt::MouseFocusReason); Step(-std::int64_t{Increment}); });
+
+    // Typed, stepped or set, a new text is a new number to a screen reader, when one is there.
+    connect(LineEdit, &QLineEdit::textChanged, this, [this] {
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleValueChangeEvent event(this, Value());
+        QAccessible::updateAccessibility(&event);
+    });
 
     SetValue(Range.Min);
 }

@@ -2,6 +2,7 @@
 
 #include "core/Layout.h"
 #include "core/MainWindow.h"
+#include "qt/Accessible.h"
 #include "qt/Bytes.h"
 #include "qt/FromLayout.h"
 #include "qt/QtControls.h"
@@ -144,6 +145,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , Launcher(launcher)
 {
+    InstallAccessibleWidgets();
     SetUpWindow(*this, kMainLayout);
     // Liberation Sans keeps the narrow widths the fixed positions were laid out for.
     QFont font;

@@ -17,6 +17,7 @@ if [ "${kadrix_tests:-0}" = 1 ]; then
     clang libclang-rt-14-dev
     xvfb xauth
     weston qt6-wayland qt6-translations-l10n
+    dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream shared-mime-info librsvg2-bin
     debhelper dpkg-dev fakeroot lintian git
   )

@@ -9,7 +9,7 @@ exe=$2
 
 # Windows' own DLLs, lower case.
 system_dlls="advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll
-oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll"
+oleacc.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll"
 
 imports=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')
 # Every Windows program imports kernel32; without it the listing itself was not read.

@@ -2,6 +2,8 @@
 #include "qt/SpinEdit.h"
 #include "tests/SpinRuleCases.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <functional>
 
 namespace {
 
@@ -192,6 +195,47 @@ TEST_F(SpinEditTest, SwitchingToAnotherWindowLeavesTheText)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
     EXPECT_FALSE(spin->Edit()->hasFocus());
     EXPECT_EQ(spin->Text(), QStringLiteral("50"));
+}
+
+// What a screen reader reads of the field: a spin button with its number, range and step, its
+// text the edit box's, and the number as the arrows, typing and the reader itself change it.
+// That each change is announced is checked through the accessibility bus, in accessibility_test.
+TEST_F(SpinEditTest, IsASpinButtonWithItsNumberAndRange)
+{
+    ShowAndFocusSpin();
+    spin->SetValue(1000);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(spin);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->role(), QAccessible::SpinBox);
+    QAccessibleValueInterface* value = field->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->minimumValue().toInt(), 100);
+    EXPECT_EQ(value->maximumValue().toInt(), 20000);
+    EXPECT_EQ(value->minimumStepSize().toInt(), 100);
+    QAccessibleTextInterface* text = field->textInterface();
+    ASSERT_NE(text, nullptr);
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int value;
+        const char* text;
+    } rows[] = {
+        {"as it was set", [] {}, 1000, "1000"},
+        {"up arrow key", [this] { QTest::keyClick(spin->Edit(), Qt::Key_Up); }, 1100, "1100"},
+        {"down arrow button", [this] { QTest::mouseClick(spin->DownButton(), Qt::LeftButton); }, 1000, "1000"},
+        {"a digit typed at the end", [this] { QTest::keyClick(spin->Edit(), Qt::Key_5); }, 10005, "10005"},
+        {"typed out of range, read unclamped", [this] { spin->Edit()->setText(QStringLiteral("50")); }, 50, "50"},
+        {"not a number reads as the minimum", [this] { spin->Edit()->setText(QStringLiteral("abc")); }, 100, "abc"},
+        {"set by the reader, clamped", [value] { value->setCurrentValue(50000); }, 20000, "20000"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.change();
+        EXPECT_EQ(value->currentValue().toInt(), row.value);
+        EXPECT_EQ(field->text(QAccessible::Value), QString::fromLatin1(row.text));
+        EXPECT_EQ(text->text(0, text->characterCount()), QString::fromLatin1(row.text));
+    }
 }
 
 } // namespace

@@ -57,7 +57,9 @@ kadrix_win32_tests(kadrix_win32
   settings_dialog_win32_test
   file_dialog_win32_test
   folder_picker_win32_test
+  accessibility_win32_test
 )
+target_link_libraries(accessibility_win32_test PRIVATE oleacc oleaut32 ole32)
 
 # kadrix.exe as a whole, started as a user starts it.
 kadrix_win32_tests(kadrix_core
@@ -76,7 +78,8 @@ set_tests_properties(imports_test zip_test PROPERTIES TIMEOUT 60)
 # The tests that show windows share one display: windows that come up at the same time take the
 # activation, and so the focus, from each other. One at a time.
 set(window_tests main_window_win32_test modal_dialog_win32_test spin_edit_win32_test
-  settings_dialog_win32_test file_dialog_win32_test folder_picker_win32_test program_win32_test)
+  settings_dialog_win32_test file_dialog_win32_test folder_picker_win32_test program_win32_test
+  accessibility_win32_test)
 set_tests_properties(${window_tests} PROPERTIES RESOURCE_LOCK display)
 # Labels pick the tests that lean on the display or on started processes, for runs of their own
 # (ctest -L 'window|launch'). kadrix.exe as a whole both shows windows and starts the player.

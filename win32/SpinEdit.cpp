@@ -69,6 +69,12 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
         SetFocus(GetDlgItem(box, kEditId));
         return 0;
+    case WM_COMMAND:
+        // Typed, stepped or set, a new text is a new number to a screen reader, which reads the
+        // field through its edit box.
+        if (LOWORD(wParam) == kEditId && HIWORD(wParam) == EN_CHANGE)
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, reinterpret_cast<HWND>(lParam), OBJID_CLIENT, CHILDID_SELF);
+        return 0;
     case WM_NOTIFY:
         // The field steps its number itself; the arrows keep no count of their own.
         if (reinterpret_cast<const NMHDR*>(lParam)->code == UDN_DELTAPOS)

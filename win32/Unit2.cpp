@@ -1,8 +1,10 @@
 #include "win32/Unit2.h"
 
 #include "core/Layout.h"
+#include "win32/Accessible.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <string>
 #include <utility>
@@ -57,6 +59,9 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
                                           WS_EX_CONTROLPARENT, kSpinEdit1),
                               kCacheSizeRange, kCacheSizeStep);
             SpinEdit1->SetValue(kDefaultCacheSize);
+            // The focus goes to the field's edit box, before which the system finds no label: to
+            // a screen reader, that edit box is the spin button, called by the field's label.
+            SetAccessible(SpinEdit1->Edit(), kSettingsLayout.Control("Label3").Caption, ROLE_SYSTEM_SPINBUTTON);
             continue;
         }
         const TControlSlot<Tsettings>& slot = SlotOf(kSlots, control->Name);

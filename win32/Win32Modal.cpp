@@ -1,5 +1,9 @@
 #include "win32/Win32Modal.h"
 
+#include "win32/Accessible.h"
+
+#include <oleacc.h>
+
 #include <initializer_list>
 
 namespace {
@@ -27,6 +31,8 @@ bool ModifierHeld()
 TWin32Dialog::TWin32Dialog(const char* className, const char* caption, int clientWidth, int clientHeight)
     : TWin32Window({className, nullptr, kDialogStyle, kDialogExStyle, 0, 0}, caption, clientWidth, clientHeight)
 {
+    // A window of a class of its own is a plain client area to the system, not a dialog.
+    SetAccessible(Handle(), nullptr, ROLE_SYSTEM_DIALOG);
     // No system menu entries for sizing a window that keeps its size.
     if (HMENU menu = GetSystemMenu(Handle(), FALSE)) {
         for (UINT command : {SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE})

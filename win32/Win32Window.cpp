@@ -1,5 +1,7 @@
 #include "win32/Win32Window.h"
 
+#include "win32/Accessible.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -55,13 +57,15 @@ void CentreOnScreen(HWND window)
 std::vector<const TControlLayout*> CreationOrder(const TWindowLayout& layout)
 {
     std::vector<const TControlLayout*> order;
-    for (const char* name : layout.TabOrder)
+    for (const char* name : layout.TabOrder) {
+        for (const TControlLayout& control : layout.Controls)
+            if (std::string_view(control.LabelFor) == name)
+                order.push_back(&control);
         order.push_back(&layout.Control(name));
+    }
     std::vector<const TControlLayout*> frames;
     for (const TControlLayout& control : layout.Controls) {
-        if (control.Kind == TControlKind::Label)
-            order.push_back(&control);
-        else if (std::ranges::find(order, &control) == order.end())
+        if (std::ranges::find(order, &control) == order.end())
             frames.push_back(&control);
     }
     std::ranges::stable_sort(frames, std::ranges::greater{},
@@ -117,7 +121,10 @@ HWND TWin32Window::MakeControl(const TWindowLayout& layout, const TControlLayout
         place.Width = size.cx;
         place.Height = size.cy;
     }
-    return MakeControl(windowClass, shown, style, exStyle, id, place.Left, place.Top, place.Width, place.Height);
+    HWND made = MakeControl(windowClass, shown, style, exStyle, id, place.Left, place.Top, place.Width, place.Height);
+    if (*control.AccessibleName)
+        SetAccessible(made, control.AccessibleName);
+    return made;
 }
 
 HWND TWin32Window::MakeControl(const TWindowLayout& layout, const TControlLayout& control, int id, DWORD style,

@@ -21,7 +21,8 @@ SIZE DialogTextSize(const char* text);
 void CentreOnScreen(HWND window);
 
 // The order a window makes its layout's controls in. The first made is the first in the Z order
-// and in the dialog manager's Tab order, so the controls Tab visits come first, in its order.
+// and in the dialog manager's Tab order, so the controls Tab visits come first, in its order,
+// each label just before the field it names: that is where the system looks for a field's name.
 // Every control sits on the window itself, so the frames come last, under the controls drawn on
 // them, and an inner frame before an outer one.
 std::vector<const TControlLayout*> CreationOrder(const TWindowLayout& layout);
@@ -59,7 +60,8 @@ public:
     HWND MakeControl(const char* windowClass, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,
                      int width, int height);
     // A control of layout at its place in the client area, showing text, or its caption when
-    // none is given; a label is as large as its text.
+    // none is given, and called by its own name where the layout gives one; a label is as large
+    // as its text.
     HWND MakeControl(const TWindowLayout& layout, const TControlLayout& control, const char* windowClass, DWORD style,
                      DWORD exStyle, int id, const char* text = nullptr);
     // The same, as the system's control of its kind, with style added to the kind's; a panel, a

@@ -1,0 +1,119 @@
+#include "qt/Accessible.h"
+
+#include "qt/SpinEdit.h"
+
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
+#include <QFrame>
+#include <QLineEdit>
+#include <QString>
+
+namespace {
+
+// The cache size field as one spin button: its number is what OK would store, read unclamped,
+// and its text is the edit box's. The edit box inside stays its one child, where the focus
+// goes, as in other toolkits' spin buttons; the arrows are left out, as the arrow keys and
+// the value do what they do.
+class TAccessibleSpinEdit final : public QAccessibleWidget,
+                                  public QAccessibleValueInterface,
+                                  public QAccessibleTextInterface,
+                                  public QAccessibleEditableTextInterface {
+public:
+    explicit TAccessibleSpinEdit(TSpinEdit* spin) : QAccessibleWidget(spin, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::ValueInterface:
+            return static_cast<QAccessibleValueInterface*>(this);
+        case QAccessible::TextInterface:
+            return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        default:
+            return QAccessibleWidget::interface_cast(type);
+        }
+    }
+
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Value ? Spin()->Text() : QAccessibleWidget::text(type);
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override { return index == 0 ? Edit() : nullptr; }
+    int indexOfChild(const QAccessibleInterface* child) const override { return child == Edit() ? 0 : -1; }
+
+    QVariant currentValue() const override { return Spin()->Value(); }
+    // As the arrows set it: brought into range.
+    void setCurrentValue(const QVariant& value) override { Spin()->SetValue(value.toInt()); }
+    QVariant maximumValue() const override { return Spin()->Range.Max; }
+    QVariant minimumValue() const override { return Spin()->Range.Min; }
+    QVariant minimumStepSize() const override { return Spin()->Increment; }
+
+    void selection(int index, int* start, int* end) const override { Text()->selection(index, start, end); }
+    int selectionCount() const override { return Text()->selectionCount(); }
+    void addSelection(int start, int end) override { Text()->addSelection(start, end); }
+    void removeSelection(int index) override { Text()->removeSelection(index); }
+    void setSelection(int index, int start, int end) override { Text()->setSelection(index, start, end); }
+    int cursorPosition() const override { return Text()->cursorPosition(); }
+    void setCursorPosition(int position) override { Text()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return Text()->text(start, end); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return Text()->textBeforeOffset(offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return Text()->textAfterOffset(offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override
+    {
+        return Text()->textAtOffset(offset, type, start, end);
+    }
+    int characterCount() const override { return Text()->characterCount(); }
+    QRect characterRect(int offset) const override { return Text()->characterRect(offset); }
+    int offsetAtPoint(const QPoint& point) const override { return Text()->offsetAtPoint(point); }
+    void scrollToSubstring(int start, int end) override { Text()->scrollToSubstring(start, end); }
+    QString attributes(int offset, int* start, int* end) const override { return Text()->attributes(offset, start, end); }
+
+    void deleteText(int start, int end) override { Edit()->editableTextInterface()->deleteText(start, end); }
+    void insertText(int offset, const QString& text) override { Edit()->editableTextInterface()->insertText(offset, text); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        Edit()->editableTextInterface()->replaceText(start, end, text);
+    }
+
+private:
+    TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
+    QAccessibleInterface* Edit() const { return QAccessible::queryAccessibleInterface(Spin()->Edit()); }
+    QAccessibleTextInterface* Text() const { return Edit()->textInterface(); }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1StringView("TSpinEdit"))
+        return new TAccessibleSpinEdit(static_cast<TSpinEdit*>(widget));
+    // A plain top-level widget is a "filler" to the tools; the main window is a window.
+    if (className == QLatin1StringView("Tmain"))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    // A bare frame reads as a window frame, which a screen reader takes for the window whose
+    // title it says; the panels and the bevel only group what is drawn on them.
+    if (className == QLatin1StringView("QFrame") && object->metaObject() == &QFrame::staticMetaObject)
+        return new QAccessibleWidget(widget, QAccessible::Pane);
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibleWidgets()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&Factory);
+        return true;
+    }();
+    (void)installed;
+}

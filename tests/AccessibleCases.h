@@ -1,0 +1,70 @@
+#pragma once
+
+// What assistive tools are to read of each window, for every front end to be checked against:
+// each control a user can reach, its kind and the name a screen reader says. A field with a
+// label is called by the label's caption; a button whose caption repeats another's, and a
+// field with no label, have a name of their own.
+#include "core/Layout.h"
+
+#include <cstdlib>
+#include <string_view>
+
+enum class TAccessibleRole { Window, Dialog, Text, SpinButton, PushButton, CheckBox, Tree };
+
+struct TAccessibleCase {
+    // The window's layout name; the control's name in its layout, empty for the window itself.
+    const char* Window;
+    const char* Control;
+    TAccessibleRole Role;
+    const char* Name;
+    bool ReadOnly = false;
+};
+
+inline const TAccessibleCase kAccessibleCases[] = {
+    {"main", "", TAccessibleRole::Window, "kadrix"},
+    {"main", "Edit1", TAccessibleRole::Text, "Video file:"},
+    {"main", "Button1", TAccessibleRole::PushButton, "Load video file"},
+    {"main", "Edit2", TAccessibleRole::Text, "Subtitle file:"},
+    {"main", "Button2", TAccessibleRole::PushButton, "Load subtitle file"},
+    {"main", "Edit4", TAccessibleRole::Text, "Additional parameters:"},
+    {"main", "Button5", TAccessibleRole::PushButton, "Help"},
+    {"main", "CheckBox1", TAccessibleRole::CheckBox, "fullscreen"},
+    {"main", "CheckBox2", TAccessibleRole::CheckBox, "always on top"},
+    {"main", "CheckBox3", TAccessibleRole::CheckBox, "deinterlace"},
+    {"main", "Button3", TAccessibleRole::PushButton, "Play movie"},
+    {"main", "Edit5", TAccessibleRole::Text, "URL"},
+    {"main", "Button6", TAccessibleRole::PushButton, "Play URL"},
+    {"main", "Edit3", TAccessibleRole::Text, "Player command line", true},
+    {"main", "Button4", TAccessibleRole::PushButton, "Settings"},
+
+    {"settings", "", TAccessibleRole::Dialog, "settings"},
+    {"settings", "Edit1", TAccessibleRole::Text, "mplayer location:"},
+    {"settings", "Button1", TAccessibleRole::PushButton, "Select mplayer location"},
+    {"settings", "Edit2", TAccessibleRole::Text, "movie directory:"},
+    {"settings", "Button2", TAccessibleRole::PushButton, "Select movie directory"},
+    {"settings", "SpinEdit1", TAccessibleRole::SpinButton, "cache size (kB):"},
+    {"settings", "CheckBox1", TAccessibleRole::CheckBox, "save recently used parameters and restore after startup"},
+    {"settings", "OKBtn", TAccessibleRole::PushButton, "OK"},
+    {"settings", "CancelBtn", TAccessibleRole::PushButton, "Cancel"},
+
+    {"setdir", "", TAccessibleRole::Dialog, "movie directory"},
+    {"setdir", "OKBtn", TAccessibleRole::PushButton, "OK"},
+    {"setdir", "CancelBtn", TAccessibleRole::PushButton, "Cancel"},
+    {"setdir", "ShellTreeView1", TAccessibleRole::Tree, "Folders"},
+};
+
+inline const TWindowLayout* const kAccessibleWindows[] = {&kMainLayout, &kSettingsLayout, &kSetdirLayout};
+
+// The window's layout by its name.
+inline const TWindowLayout& AccessibleWindow(const char* name)
+{
+    for (const TWindowLayout* layout : kAccessibleWindows)
+        if (std::string_view(layout->Name) == name)
+            return *layout;
+    std::abort();
+}
+
+// The cache size field's range and step, and the value it shows when the dialog opens with the
+// settings kadrix starts with.
+inline constexpr double kAccessibleSpinValue = 1000, kAccessibleSpinMin = 100, kAccessibleSpinMax = 20000,
+                        kAccessibleSpinStep = 100;
