@@ -23,6 +23,8 @@
 #include <QUrl>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -82,13 +84,21 @@ bool IsEnter(const QKeyEvent* event)
 }
 
 // A file URL's escapes are the name's own bytes: a file manager sends caf%E9.avi for a Latin-1
-// name, which must not be read as UTF-8.
-std::string LocalPath(const QUrl& url)
+// name, which must not be read as UTF-8. Only a whole name on this machine is a local file: one
+// on another host is not here (and is no //host path either), one relative to nothing names
+// nothing, and an escaped NUL would cut the name short wherever it is handed on.
+std::optional<std::string> LocalPath(const QUrl& url)
 {
-    std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
-    if (const QString host = url.host(); !host.isEmpty())
-        path = "//" + ToBytes(host) + path;
-    return path;
+    if (!url.isLocalFile())
+        return std::nullopt;
+    if (const QString host = url.host();
+        !host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    const QByteArray path = QByteArray::fromPercentEncoding(encoded);
+    if (!encoded.startsWith('/') || path.contains('\0'))
+        return std::nullopt;
+    return path.toStdString();
 }
 
 // Only a drag made of local files is a drop for this window.
@@ -98,9 +108,10 @@ std::vector<std::string> LocalFiles(const QMimeData* mime)
     if (!mime || !mime->hasUrls())
         return files;
     for (const QUrl& url : mime->urls()) {
-        if (!url.isLocalFile())
+        std::optional<std::string> path = LocalPath(url);
+        if (!path)
             return {};
-        files.push_back(LocalPath(url));
+        files.push_back(std::move(*path));
     }
     return files;
 }
