@@ -6,6 +6,8 @@
 #include "qt/FromLayout.h"
 #include "qt/QtControls.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -25,6 +27,8 @@
 #include <limits>
 #include <optional>
 #include <utility>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -115,6 +119,30 @@ std::vector<std::string> LocalFiles(const QMimeData* mime)
     }
     return files;
 }
+
+// Another client can destroy the window on the X server while our connection lives on (a window
+// manager gone wrong, a script): the toolkit does not notice, and kadrix would run on with no
+// window, never to save. That is taken as the user's close, after the event at hand.
+class TWindowGone final : public QAbstractNativeEventFilter {
+public:
+    explicit TWindowGone(QWidget& window) : Window(window) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+            return false;
+        const WId ours = Window.internalWinId();
+        if (ours != 0 && static_cast<const xcb_destroy_notify_event_t*>(message)->window == ours)
+            QMetaObject::invokeMethod(&Window, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget& Window;
+};
 
 } // namespace
 
@@ -207,6 +235,8 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
 
     Behaviour = std::make_unique<TBehaviour>(*this, state, launcher, fileDialogs, messageBoxes);
     setAcceptDrops(true);
+    WindowGone = std::make_unique<TWindowGone>(*this);
+    QCoreApplication::instance()->installNativeEventFilter(WindowGone.get());
 
     // The launcher tells from the threads that watch its programs; the window hears it in its
     // own, after the event at hand, and only while it stands.
@@ -218,6 +248,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
 
 Tmain::~Tmain()
 {
+    QCoreApplication::instance()->removeNativeEventFilter(WindowGone.get());
     Launcher.ReportFailuresTo({});
 }
 
