@@ -88,8 +88,9 @@ bool CreateEmptyFile(const std::string& path);
 // place only once it is whole and on disk; where no temporary file can be made beside it, the
 // file is rewritten where it is and gets its old bytes back if that comes up short. An existing
 // read-only file is left alone. On Windows the file keeps its attributes (hidden, say); on
-// POSIX, through a link, the file it names is saved.
-void SaveWholeFile(const std::string& path, const std::string& contents);
+// POSIX, through a link, the file it names is saved. Gives why the file was left as it was, in the
+// system's words ("No space left on device"), or nothing when it holds contents (or was read-only).
+std::string SaveWholeFile(const std::string& path, const std::string& contents);
 
 #ifndef _WIN32
 // Who may use the file a replace puts in place: whoever the old file let (a file made new gets
@@ -99,7 +100,7 @@ enum class TReplaced { Whole, Unchanged, NoTemporaryFile };
 // The file at path becomes contents at once: they go to a new file beside it, which is renamed
 // over it once whole and on disk, so a reader finds the old file or the new one, never a part. A
 // link at path is itself replaced. Unchanged when a write or the rename failed; NoTemporaryFile
-// when nothing could be made beside it.
+// when nothing could be made beside it; either way errno says why.
 TReplaced ReplaceWholeFile(const std::string& path, const std::string& contents, TNewFileAccess access);
 #else
 // The two things a save on Windows asks of the disk, apart so that a test can refuse the
@@ -112,7 +113,7 @@ public:
     // One WriteFile call at the file's position: false on an error, else the count that went.
     virtual bool Write(void* file, const char* bytes, unsigned long count, unsigned long& written);
 };
-void SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk);
+std::string SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk);
 #endif
 
 // The user's folders: home, the one programs keep their settings in, and Videos (which need

@@ -453,6 +453,8 @@ bool WriteAll(int fd, const std::string& bytes, off_t at)
         const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
             return false;
         done += static_cast<std::size_t>(n);
@@ -482,19 +484,28 @@ std::optional<std::string> ReadAll(int fd)
     }
 }
 
-// For a writable file in a folder we may not write (a read-only share used portably).
-void RewriteInPlace(const std::string& path, const std::string& contents)
+// For a writable file in a folder we may not write (a read-only share used portably). Gives
+// the error that kept the file as it was, or 0.
+int RewriteInPlace(const std::string& path, const std::string& contents)
 {
     const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return errno;
+    int error = 0;
     const std::optional<std::string> old = ReadAll(fd);
-    if (old) {
-        if (!WriteWhole(fd, contents))
+    if (!old) {
+        error = errno;
+    } else {
+        if (!WriteWhole(fd, contents)) {
+            error = errno;
             WriteWhole(fd, *old);
-        fsync(fd);
+        }
+        if (fsync(fd) != 0 && error == 0)
+            error = errno;
     }
-    close(fd);
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
 } // namespace
@@ -518,7 +529,9 @@ TReplaced ReplaceWholeFile(const std::string& path, const std::string& contents,
     }
     const bool whole = WriteAll(fd, contents, 0) && fsync(fd) == 0;
     if (close(fd) != 0 || !whole || rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         unlink(temporary.c_str());
+        errno = error;
         return TReplaced::Unchanged;
     }
     return TReplaced::Whole;
@@ -556,7 +569,7 @@ bool CreateEmptyFile(const std::string& path)
     return true;
 }
 
-void SaveWholeFile(const std::string& given, const std::string& contents)
+std::string SaveWholeFile(const std::string& given, const std::string& contents)
 {
     std::string path = given;
     if (char* real = realpath(path.c_str(), nullptr)) {
@@ -565,9 +578,22 @@ void SaveWholeFile(const std::string& given, const std::string& contents)
     }
     // Its folder would let us replace it, but a read-only file says to keep it.
     if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
-        return;
-    if (ReplaceWholeFile(path, contents, TNewFileAccess::AsTheOldFile) == TReplaced::NoTemporaryFile)
-        RewriteInPlace(path, contents);
+        return {};
+    int error = 0;
+    switch (ReplaceWholeFile(path, contents, TNewFileAccess::AsTheOldFile)) {
+    case TReplaced::Whole:
+        break;
+    case TReplaced::Unchanged:
+        error = errno;
+        break;
+    case TReplaced::NoTemporaryFile:
+        // A file that is not there cannot be rewritten: why the folder took no file says more.
+        error = errno;
+        if (access(path.c_str(), F_OK) == 0)
+            error = RewriteInPlace(path, contents);
+        break;
+    }
+    return error == 0 ? std::string() : std::strerror(error);
 }
 
 std::string HomeFolder()

@@ -17,6 +17,7 @@ if [ "${kadrix_tests:-0}" = 1 ]; then
     xvfb xauth
     desktop-file-utils appstream shared-mime-info librsvg2-bin
     debhelper dpkg-dev fakeroot lintian git
+    mount util-linux perl
   )
 fi
 # A script that needs more sets kadrix_extra_packages before it sources this file.
