@@ -10,6 +10,24 @@ namespace {
 // with the lines it prints on its way out.
 constexpr std::size_t kShownLines = 8;
 
+// The player writes to a terminal, so its status line carries the terminal's control sequences
+// (mplayer ends it with ESC [ J, "clear to the end"): a box shows the text alone.
+void DropTerminalControls(std::string& line)
+{
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == 0x1B && i + 1 < line.size() && line[i + 1] == '[') {
+            // A control sequence: parameters and intermediates up to the final byte, @ to ~.
+            for (i += 2; i < line.size() && (line[i] < 0x40 || line[i] > 0x7E); ++i) {
+            }
+        } else if ((c >= 0x20 && c != 0x7F) || c == '\t') {
+            text += line[i];
+        }
+    }
+    line = text;
+}
+
 } // namespace
 
 std::string LastLines(const std::string& output, std::size_t count)
@@ -26,6 +44,7 @@ std::string LastLines(const std::string& output, std::size_t count)
             line.pop_back();
         if (const std::size_t restart = line.rfind('\r'); restart != std::string::npos)
             line.erase(0, restart + 1);
+        DropTerminalControls(line);
         const std::size_t end = line.find_last_not_of(" \t");
         if (end == std::string::npos)
             continue;

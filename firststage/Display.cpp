@@ -3,12 +3,59 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <string>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
 
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::vector<std::string> Split(std::string_view text, char separator)
+{
+    std::vector<std::string> parts;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t to = std::min(text.find(separator, from), text.size());
+        if (to > from)
+            parts.emplace_back(text.substr(from, to - from));
+        from = to + 1;
+    }
+    return parts;
+}
+
+// The folders the toolkit loads a platform plugin from: the ones the environment adds, then its
+// own (KADRIX_QT_PLUGINS, where the Qt built against was installed).
+std::vector<std::filesystem::path> PluginFolders()
+{
+    std::vector<std::filesystem::path> folders;
+    const std::string platformPath = Environment("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!platformPath.empty())
+        folders.emplace_back(platformPath);
+    for (const std::string& folder : Split(Environment("QT_PLUGIN_PATH"), ':'))
+        folders.push_back(std::filesystem::path(folder) / "platforms");
+    folders.push_back(std::filesystem::path(KADRIX_QT_PLUGINS) / "platforms");
+    return folders;
+}
+
+// The toolkit finds a plugin by the name it declares; each is installed as libq<name>.so, but
+// for plain Wayland, whose plugin is the generic one.
+bool PluginInstalled(const std::string& platform)
+{
+    const std::string file = platform == "wayland" ? "libqwayland-generic.so" : "libq" + platform + ".so";
+    std::error_code error;
+    for (const std::filesystem::path& folder : PluginFolders())
+        if (std::filesystem::exists(folder / file, error))
+            return true;
+    return false;
+}
 
 bool XServerAnswers()
 {
@@ -18,32 +65,72 @@ bool XServerAnswers()
     return answers;
 }
 
-bool WaylandSocketExists()
+// Where the Wayland client library connects: WAYLAND_DISPLAY (wayland-0 when unset) in
+// XDG_RUNTIME_DIR, or as it stands when it is a full path. A socket file that nobody listens on
+// any more, left by a compositor that ended, refuses the connection and so counts as none.
+bool WaylandCompositorAnswers()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    std::string socket = display && *display ? display : "wayland-0";
-    if (!socket.starts_with('/')) {
-        if (!runtime || !*runtime)
+    // A socket handed down already connected is the toolkit's to use; asking on it would take
+    // its first bytes.
+    if (!Environment("WAYLAND_SOCKET").empty())
+        return true;
+    // Only an unset name means the default: the library takes an empty one as it stands.
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    std::string socketPath = name ? name : "wayland-0";
+    if (socketPath.empty())
+        return false;
+    if (!socketPath.starts_with('/')) {
+        const std::string runtime = Environment("XDG_RUNTIME_DIR");
+        if (runtime.empty())
             return false;
-        socket = std::string(runtime) + "/" + socket;
+        socketPath = runtime + "/" + socketPath;
     }
-    struct stat st {};
-    return stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const bool answers = connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(socket);
+    return answers;
+}
+
+bool PlatformOpens(const std::string& entry)
+{
+    // "wayland:option" names the plugin before the colon.
+    const std::string platform = entry.substr(0, entry.find(':'));
+    if (platform == "xcb")
+        return PluginInstalled(platform) && XServerAnswers();
+    if (platform.starts_with("wayland"))
+        return PluginInstalled(platform) && WaylandCompositorAnswers();
+    // Any other platform the user names (offscreen, vnc, eglfs) is the toolkit's to judge.
+    return true;
 }
 
 } // namespace
 
+std::vector<std::string> ToolkitPlatforms()
+{
+    const std::string chosen = Environment("QT_QPA_PLATFORM");
+    if (!chosen.empty())
+        return Split(chosen, ';');
+    // As Qt orders them: a Wayland session, or a WAYLAND_DISPLAY set at all, puts Wayland
+    // before X, so that in a Wayland session X, perhaps an XWayland started on demand, is not
+    // even asked; X, Debian's Qt's default, comes last, DISPLAY set or not.
+    std::vector<std::string> platforms;
+    if (std::getenv("WAYLAND_DISPLAY") || Environment("XDG_SESSION_TYPE") == "wayland")
+        platforms.emplace_back("wayland");
+    platforms.emplace_back("xcb");
+    return platforms;
+}
+
 bool DisplayAvailable()
 {
-    const char* chosen = std::getenv("QT_QPA_PLATFORM");
-    const std::string_view platform = chosen ? chosen : "";
-    if (platform.starts_with("xcb"))
-        return XServerAnswers();
-    if (platform.starts_with("wayland"))
-        return WaylandSocketExists();
-    // Any other platform the user names (offscreen, vnc, eglfs) is the toolkit's to judge.
-    if (!platform.empty())
-        return true;
-    return XServerAnswers() || WaylandSocketExists();
+    for (const std::string& platform : ToolkitPlatforms())
+        if (PlatformOpens(platform))
+            return true;
+    return false;
 }

@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     if (!asked.empty())
         return std::fputs(asked.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     if (!DisplayAvailable()) {
-        std::fputs("kadrix: no display could be opened (is DISPLAY set?)\n", stderr);
+        std::fputs(kNoDisplayMessage, stderr);
         return 1;
     }
 

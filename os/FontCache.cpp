@@ -7,6 +7,7 @@
 // brotli behind it.
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,15 +167,62 @@ std::optional<timespec> CheckedTime(std::string_view line)
     return time;
 }
 
-// The cached file, while the cache is whole, of this version and context, and every input
+std::string FolderOf(const std::string& file)
+{
+    const std::size_t slash = file.rfind('/');
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// The cache names the file the player is handed as its font, so one that another user could
+// have written is not taken: it and its folder must be ours, and no one else may write them.
+bool OursAlone(const struct stat& st)
+{
+    return st.st_uid == geteuid() && !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+bool FolderOursAlone(const std::string& folder)
+{
+    struct stat st {};
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && OursAlone(st);
+}
+
+// The cache's bytes where the cache can be trusted. Opened without waiting and without following
+// a link: anything but a file of ours at its name is a miss.
+std::optional<std::string> ReadTrusted(const std::string& cacheFile)
+{
+    if (cacheFile.find('/') == std::string::npos || !FolderOursAlone(FolderOf(cacheFile)))
+        return std::nullopt;
+    const int fd = open(cacheFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && OursAlone(st) && st.st_size <= static_cast<off_t>(kMaxCacheBytes)) {
+        bytes.emplace();
+        char buffer[16384];
+        for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > kMaxCacheBytes) {
+                bytes.reset();
+                break;
+            }
+            bytes->append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(fd);
+    return bytes;
+}
+
+// The cached file, while the cache is ours, whole, of this version and context, and every input
 // is as recorded and had settled when it was recorded.
 std::optional<std::string> ReadCache(const std::string& cacheFile, const std::string& family, timespec now)
 {
-    const TFileRead file = ReadWholeFile(cacheFile);
-    if (file.Outcome != TFileRead::Read || file.Bytes.size() > kMaxCacheBytes)
+    const std::optional<std::string> bytes = ReadTrusted(cacheFile);
+    if (!bytes)
         return std::nullopt;
     std::vector<std::string_view> lines;
-    for (std::string_view rest = file.Bytes; !rest.empty();) {
+    for (std::string_view rest = *bytes; !rest.empty();) {
         const std::size_t newline = rest.find('\n');
         if (newline == std::string_view::npos)
             return std::nullopt; // cut short in its last line
@@ -210,12 +259,20 @@ std::optional<std::string> ReadCache(const std::string& cacheFile, const std::st
 // Any failure only leaves the next start to ask fontconfig again.
 void WriteCache(const std::string& cacheFile, const std::string& family, const TFontMatch& match, timespec now)
 {
-    const std::size_t slash = cacheFile.rfind('/');
-    if (slash == std::string::npos)
+    if (cacheFile.find('/') == std::string::npos)
         return;
-    // Made before the inputs are described: making it changes its parent, which may be one.
+    // Made before the inputs are described: making it changes its parent, which may be one. Made
+    // for us alone, whatever the umask, or it would not be trusted.
+    const std::string folder = FolderOf(cacheFile);
     std::error_code error;
-    std::filesystem::create_directories(cacheFile.substr(0, slash), error);
+    std::filesystem::create_directories(FolderOf(folder), error);
+    mkdir(folder.c_str(), 0700);
+    // Nothing is written where another user could swap the cache, nor over what is no file of
+    // ours (a pipe, a device, a link): those stay as they are, and every start asks fontconfig.
+    struct stat st {};
+    if (!FolderOursAlone(folder)
+        || (lstat(cacheFile.c_str(), &st) == 0 && !(S_ISREG(st.st_mode) && OursAlone(st))))
+        return;
 
     std::string text(kVersionLine);
     text += "\nchecked " + std::to_string(now.tv_sec) + ' ' + std::to_string(now.tv_nsec) + '\n';

@@ -30,6 +30,8 @@ std::string FontCachePath();
 
 // The file for family: from cacheFile while every input it was found from is as recorded and
 // was already old enough at the time, else from live, which is then written to cacheFile for
-// the next run. now is the wall clock; an empty cacheFile always asks live.
+// the next run. now is the wall clock; an empty cacheFile always asks live. The cache is used and
+// written only while it and its folder are this user's and no one else may write them; anything
+// but a file at its name is a miss, and is left as it is.
 std::string CachedFontFile(const std::string& cacheFile, const std::string& family, const TLiveFontMatch& live,
     timespec now);

@@ -87,20 +87,26 @@ bool CreateEmptyFile(const std::string& path);
 // Puts contents in the file at path, or leaves it as it was. The new file takes the old one's
 // place only once it is whole and on disk; where no temporary file can be made beside it, the
 // file is rewritten where it is and gets its old bytes back if that comes up short. An existing
-// read-only file is left alone. On Windows the file keeps its attributes (hidden, say); on
-// POSIX, through a link, the file it names is saved. Gives why the file was left as it was, in the
-// system's words ("No space left on device"), or nothing when it holds contents (or was read-only).
+// read-only file is left alone, and so is anything that is not a file (a device, a pipe). On
+// Windows the file keeps its attributes (hidden, say); on POSIX, through a link, the file it
+// names is saved, and it stays the same file to everyone else: where a new one could not carry
+// its owner, group, mode, ACL and extended attributes, or it has other names, it is rewritten
+// where it is. Gives why the file was left as it was, in the system's words ("No space left on
+// device"), or nothing when it holds contents (or was left alone on purpose, as above).
 std::string SaveWholeFile(const std::string& path, const std::string& contents);
 
 #ifndef _WIN32
 // Who may use the file a replace puts in place: whoever the old file let (a file made new gets
 // what the umask leaves), or its owner alone.
 enum class TNewFileAccess { AsTheOldFile, OwnerOnly };
-enum class TReplaced { Whole, Unchanged, NoTemporaryFile };
+enum class TReplaced { Whole, Unchanged, NoTemporaryFile, CannotCarry };
 // The file at path becomes contents at once: they go to a new file beside it, which is renamed
 // over it once whole and on disk, so a reader finds the old file or the new one, never a part. A
-// link at path is itself replaced. Unchanged when a write or the rename failed; NoTemporaryFile
-// when nothing could be made beside it; either way errno says why.
+// link at path is itself replaced. The new file has no name until it is whole, so a kill leaves
+// nothing behind, and what an earlier replace left (a file system without unnamed files) goes
+// at the next. Unchanged when a write or the rename failed; NoTemporaryFile when nothing could be
+// made beside it; CannotCarry, with AsTheOldFile, when the new file could not be the old one to
+// others (see SaveWholeFile), and nothing was replaced. Whatever failed, errno says why.
 TReplaced ReplaceWholeFile(const std::string& path, const std::string& contents, TNewFileAccess access);
 #else
 // The two things a save on Windows asks of the disk, apart so that a test can refuse the

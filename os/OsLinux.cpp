@@ -2,6 +2,7 @@
 #include "os/Os.h"
 #include "os/ProgramFailures.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -21,8 +23,10 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/random.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -484,18 +488,23 @@ std::optional<std::string> ReadAll(int fd)
     }
 }
 
-// For a writable file in a folder we may not write (a read-only share used portably). Gives
-// the error that kept the file as it was, or 0.
+// For a file the new one cannot stand in for: in a folder we may not write (a read-only share
+// used portably), with other names, or with an owner, group or attributes we cannot give a new
+// file. The old bytes are kept to put back should the write come up short. Gives the error that
+// kept the file as it was, or 0; what is no file is left alone, as SaveWholeFile leaves it.
 int RewriteInPlace(const std::string& path, const std::string& contents)
 {
-    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return errno;
     int error = 0;
-    const std::optional<std::string> old = ReadAll(fd);
-    if (!old) {
+    struct stat st {};
+    std::optional<std::string> old;
+    if (fstat(fd, &st) != 0)
         error = errno;
-    } else {
+    else if (S_ISREG(st.st_mode) && !(old = ReadAll(fd)))
+        error = errno;
+    if (old) {
         if (!WriteWhole(fd, contents)) {
             error = errno;
             WriteWhole(fd, *old);
@@ -508,33 +517,225 @@ int RewriteInPlace(const std::string& path, const std::string& contents)
     return error;
 }
 
-} // namespace
-
-TReplaced ReplaceWholeFile(const std::string& path, const std::string& contents, TNewFileAccess access)
+std::string FolderOf(const std::string& path)
 {
-    std::string temporary = path + ".new-XXXXXX";
-    // Made for its owner alone.
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file's name while it is renamed into place: the file's own name, this mark and six
+// letters or digits, as mkostemp makes them.
+constexpr std::string_view kNewMark = ".new-";
+constexpr std::size_t kNewTail = 6;
+
+std::string RandomTail()
+{
+    static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[kNewTail] = {};
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        for (std::size_t i = 0; i < kNewTail; ++i)
+            random[i] = static_cast<unsigned char>((now.tv_nsec >> (i * 5)) ^ (getpid() >> i));
+    }
+    std::string tail;
+    for (const unsigned char c : random)
+        tail += letters[c % letters.size()];
+    return tail;
+}
+
+// A kill between a new file's naming and its rename leaves it behind (and a file system without
+// unnamed files names it from the start): ours are removed at the next replace of the same file.
+// Only regular files of ours, under exactly such a name.
+void RemoveLeftovers(const std::string& path)
+{
+    const std::string prefix = path.substr(path.rfind('/') + 1) + std::string(kNewMark);
+    DIR* listing = opendir(FolderOf(path).c_str());
+    if (!listing)
+        return;
+    const int at = dirfd(listing);
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + kNewTail || !name.starts_with(prefix))
+            continue;
+        struct stat st {};
+        if (fstatat(at, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == geteuid() && st.st_nlink == 1)
+            unlinkat(at, entry->d_name, 0);
+    }
+    closedir(listing);
+}
+
+// A file being written beside the one it replaces: unnamed while it is written, so that a kill
+// leaves nothing, where the file system makes such files; else named from the start.
+struct TNewFile {
+    int Fd = -1;
+    std::string Name; // empty while unnamed
+    bool Unnamed() const { return Name.empty(); }
+};
+
+TNewFile MakeNewFile(const std::string& path, bool unnamed, mode_t mode)
+{
+    if (unnamed)
+        return {open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode), {}};
+    std::string name = path + std::string(kNewMark) + std::string(kNewTail, 'X');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    return {fd, fd >= 0 ? name : std::string()};
+}
+
+// Gives an unnamed file the name it is renamed from. Its owner may link it through /proc without
+// the privilege that AT_EMPTY_PATH asks for.
+bool Name(TNewFile& file, const std::string& path)
+{
+    if (!file.Unnamed())
+        return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(file.Fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = path + std::string(kNewMark) + RandomTail();
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            file.Name = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The names of a file's extended attributes, its ACL among them; none where the file system
+// keeps none.
+template <typename List>
+std::optional<std::vector<std::string>> AttributeNames(List list)
+{
+    while (true) {
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
+        std::string names(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = list(names.data(), names.size());
+        if (got < 0 && errno == ERANGE)
+            continue; // one was added in between
+        if (got < 0)
+            return std::nullopt;
+        std::vector<std::string> result;
+        for (std::string_view rest(names.data(), static_cast<std::size_t>(got)); !rest.empty();) {
+            const std::size_t end = rest.find('\0');
+            result.emplace_back(rest.substr(0, end));
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+        return result;
+    }
+}
+
+template <typename Get>
+std::optional<std::string> AttributeValue(Get get)
+{
+    while (true) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = get(value.data(), value.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        value.resize(static_cast<std::size_t>(got));
+        return value;
+    }
+}
+
+// The new file gets the old one's extended attributes, exactly those: an ACL it inherited from
+// the folder that the old file did not have goes again.
+bool CopyAttributes(int fd, const std::string& path)
+{
+    const auto oldNames = AttributeNames([&](char* list, std::size_t size) { return listxattr(path.c_str(), list, size); });
+    const auto newNames = AttributeNames([&](char* list, std::size_t size) { return flistxattr(fd, list, size); });
+    if (!oldNames || !newNames)
+        return false;
+    for (const std::string& name : *oldNames) {
+        const auto value = AttributeValue([&](void* to, std::size_t size) { return getxattr(path.c_str(), name.c_str(), to, size); });
+        if (!value)
+            return false;
+        const auto present = AttributeValue([&](void* to, std::size_t size) { return fgetxattr(fd, name.c_str(), to, size); });
+        if (present != value && fsetxattr(fd, name.c_str(), value->data(), value->size(), 0) != 0)
+            return false;
+    }
+    for (const std::string& name : *newNames)
+        if (std::find(oldNames->begin(), oldNames->end(), name) == oldNames->end() && fremovexattr(fd, name.c_str()) != 0)
+            return false;
+    return true;
+}
+
+// Whether the new file is now the old one to everyone else: its owner, group, mode, ACL and
+// extended attributes, and no other name that would go on showing the old bytes.
+bool CarryOver(int fd, const std::string& path, const struct stat& old)
+{
+    if (old.st_nlink > 1)
+        return false;
+    struct stat now {};
+    if (fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    // The mode last: an ACL set sets the group bits, which are its mask.
+    if (!CopyAttributes(fd, path) || fchmod(fd, old.st_mode & 07777) != 0 || fstat(fd, &now) != 0)
+        return false;
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+// One attempt at a replace, with an unnamed new file or a named one.
+TReplaced Replace(const std::string& path, const std::string& contents, TNewFileAccess access, bool unnamed)
+{
+    struct stat old {};
+    const bool exists = stat(path.c_str(), &old) == 0;
+    // A file made new is made as any other: with what the umask or the folder's default ACL leaves.
+    const mode_t mode = access == TNewFileAccess::AsTheOldFile && !exists ? 0666 : 0600;
+    TNewFile file = MakeNewFile(path, unnamed, mode);
+    if (file.Fd < 0)
         return TReplaced::NoTemporaryFile;
+    // The caller is told why through errno, which the clearing up must leave as it was.
+    const auto discard = [&](TReplaced outcome) {
+        const int error = errno;
+        close(file.Fd);
+        if (!file.Unnamed())
+            unlink(file.Name.c_str());
+        errno = error;
+        return outcome;
+    };
     if (access == TNewFileAccess::AsTheOldFile) {
-        struct stat old {};
-        if (stat(path.c_str(), &old) == 0) {
-            fchmod(fd, old.st_mode & 07777);
-        } else {
+        if (exists && !CarryOver(file.Fd, path, old))
+            return discard(TReplaced::CannotCarry);
+        // mkostemp makes its files for their owner alone.
+        if (!exists && !file.Unnamed()) {
             const mode_t mask = umask(0);
             umask(mask);
-            fchmod(fd, 0666 & ~mask);
+            fchmod(file.Fd, 0666 & ~mask);
         }
     }
-    const bool whole = WriteAll(fd, contents, 0) && fsync(fd) == 0;
-    if (close(fd) != 0 || !whole || rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!WriteAll(file.Fd, contents, 0) || fsync(file.Fd) != 0)
+        return discard(TReplaced::Unchanged);
+    if (!Name(file, path))
+        return discard(TReplaced::NoTemporaryFile);
+    if (close(file.Fd) != 0 || rename(file.Name.c_str(), path.c_str()) != 0) {
         const int error = errno;
-        unlink(temporary.c_str());
+        unlink(file.Name.c_str());
         errno = error;
         return TReplaced::Unchanged;
     }
     return TReplaced::Whole;
+}
+
+} // namespace
+
+TReplaced ReplaceWholeFile(const std::string& path, const std::string& contents, TNewFileAccess access)
+{
+    RemoveLeftovers(path);
+    const TReplaced outcome = Replace(path, contents, access, true);
+    // Where no unnamed file can be made, or named (no /proc), a named one from the start.
+    return outcome == TReplaced::NoTemporaryFile ? Replace(path, contents, access, false) : outcome;
 }
 
 TFileRead ReadWholeFile(const std::string& path)
@@ -576,8 +777,10 @@ std::string SaveWholeFile(const std::string& given, const std::string& contents)
         path = real;
         std::free(real);
     }
-    // Its folder would let us replace it, but a read-only file says to keep it.
-    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+    // Its folder would let us replace it, but a read-only file says to keep it; and what is no
+    // file at all is not ours to write.
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(path.c_str(), W_OK) != 0))
         return {};
     int error = 0;
     switch (ReplaceWholeFile(path, contents, TNewFileAccess::AsTheOldFile)) {
@@ -587,6 +790,7 @@ std::string SaveWholeFile(const std::string& given, const std::string& contents)
         error = errno;
         break;
     case TReplaced::NoTemporaryFile:
+    case TReplaced::CannotCarry:
         // A file that is not there cannot be rewritten: why the folder took no file says more.
         error = errno;
         if (access(path.c_str(), F_OK) == 0)

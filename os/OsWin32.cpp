@@ -271,8 +271,25 @@ bool NameExists(const std::string& path)
     return PathExists(path);
 }
 
+// Whether what stands at path is a device and no file on a disk: CON, NUL, COM1 and the like name
+// one in every folder. Reading the console waits for a key, and what is written to NUL is gone.
+bool IsDevice(const std::string& path)
+{
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool device = GetFileType(file) != FILE_TYPE_DISK;
+    CloseHandle(file);
+    return device;
+}
+
 TFileRead ReadWholeFile(const std::string& path)
 {
+    if (IsDevice(path))
+        return {TFileRead::NotAFile, {}};
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
@@ -285,6 +302,10 @@ TFileRead ReadWholeFile(const std::string& path)
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {TFileRead::Unreadable, {}};
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return {TFileRead::NotAFile, {}};
+    }
     std::optional<std::string> bytes = ReadAll(file);
     CloseHandle(file);
     if (!bytes)
@@ -324,7 +345,9 @@ std::string SaveWholeFile(const std::string& path, const std::string& contents)
 
 std::string SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk)
 {
-    // A folder in its place is never replaced, and a read-only file says to keep it.
+    // A folder or a device in its place is never replaced, and a read-only file says to keep it.
+    if (IsDevice(path))
+        return {};
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))

@@ -1,7 +1,10 @@
 #include "qt/Application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QString>
+#include <QTranslator>
 
 #include <exception>
 
@@ -19,4 +22,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     }
     QMessageBox::critical(nullptr, applicationName(), error);
     return false;
+}
+
+void InstallToolkitTranslations(QCoreApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(translator);
+    else
+        delete translator;
 }

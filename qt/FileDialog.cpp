@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFileIconProvider>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QUtf8StringView>
 #include <QCompleter>
 #include <QDir>
@@ -212,7 +213,9 @@ public:
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
         switch (index.column()) {
         case 0:
-            if (role == Qt::DisplayRole || role == Qt::EditRole || role == QFileSystemModel::FileNameRole)
+            if (role == Qt::DisplayRole)
+                return ShownName(extra.Name);
+            if (role == Qt::EditRole || role == QFileSystemModel::FileNameRole)
                 return extra.Name;
             if (role == QFileSystemModel::FilePathRole)
                 return files->rootPath() + u'/' + extra.Name;
@@ -222,6 +225,10 @@ public:
         case 1:
             if (role == Qt::DisplayRole)
                 return QLocale::system().formattedDataSize(extra.Size);
+            break;
+        case 2:
+            if (role == Qt::DisplayRole)
+                return QMimeDatabase().mimeTypeForFile(extra.Name, QMimeDatabase::MatchExtension).comment();
             break;
         case 3:
             if (role == Qt::DisplayRole)
@@ -246,6 +253,16 @@ protected:
     }
 
 private:
+    // The list shows each byte that is not text as the replacement character, where its
+    // placeholder would be drawn as nothing; the name box still gets the placeholders.
+    static QString ShownName(QString name)
+    {
+        for (qsizetype i = 0; i < name.size(); ++i)
+            if (name[i].isLowSurrogate() && (i == 0 || !name[i - 1].isHighSurrogate()))
+                name[i] = QChar::ReplacementCharacter;
+        return name;
+    }
+
     struct TExtra {
         QString Name;
         qint64 Size = 0;

@@ -2,6 +2,7 @@
 
 #include "core/Launcher.h"
 #include "core/Program.h"
+#include "firststage/Display.h"
 #include "qt/Application.h"
 #include "qt/FileDialog.h"
 #include "qt/KadrixIcon.h"
@@ -38,12 +39,13 @@ constexpr TBuildNote MakeBuildNote()
 
 QtMessageHandler DefaultHandler = nullptr;
 
-// Where the toolkit still cannot open its display (a Wayland session it has no plugin for), it
-// ends the program with a fatal message; that becomes one line and status 1, not a core dump.
+// Where the toolkit still cannot open its display (one that went away since the first stage
+// looked), it ends the program with a fatal message; that becomes the first stage's own line and
+// status 1, not a core dump.
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
-        std::fputs("kadrix: no display could be opened (is DISPLAY set?)\n", stderr);
+        std::fputs(kNoDisplayMessage, stderr);
         _exit(1);
     }
     DefaultHandler(type, context, message);
@@ -65,6 +67,7 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     QApplication::setApplicationVersion(QStringLiteral(KADRIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("kadrix"));
     QApplication::setWindowIcon(KadrixIcon());
+    InstallToolkitTranslations(app);
 
     TOsLauncher launcher;
     TQtFileDialogs fileDialogs;

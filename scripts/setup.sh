@@ -13,8 +13,10 @@ packages=(
 if [ "${kadrix_tests:-0}" = 1 ]; then
   packages+=(
     build-essential libgtest-dev
+    acl attr
     clang libclang-rt-14-dev
     xvfb xauth
+    weston qt6-wayland qt6-translations-l10n
     desktop-file-utils appstream shared-mime-info librsvg2-bin
     debhelper dpkg-dev fakeroot lintian git
     mount util-linux perl

@@ -14,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +65,52 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
                                                "-sub", ToBytes(subtitle), ToBytes(video)};
     EXPECT_EQ(RecordedArgv(ToBytes(argvFile)), expected);
     EXPECT_EQ(ReadBytes(ToBytes(ini)), settings);
+}
+
+// A named pipe as kadrix.ini and as the font cache: kadrix waits on neither, plays at once with
+// the defaults (the player beside it), and leaves both pipes as they were.
+TEST(Program, PipesAsItsSettingsAndFontCacheHoldNothingUp)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("kadrix"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX_MODULE), dir.filePath(QStringLiteral("kadrix-qt.so"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_PLAYER), dir.filePath(QStringLiteral("mplayer"))));
+    const std::string ini = ToBytes(dir.filePath(QStringLiteral("kadrix.ini")));
+    const std::string cache = ToBytes(dir.filePath(QStringLiteral("cache/kadrix/subtitle-font-kadrix")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("cache/kadrix")));
+    for (const std::string& pipe : {ini, cache})
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << pipe;
+    const QString argvFile = dir.filePath(QStringLiteral("argv"));
+    const QString video = dir.filePath(QStringLiteral("film.avi"));
+
+    QProcess kadrix;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("FAKE_PLAYER_OUT"), argvFile);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    environment.remove(QStringLiteral("FAKE_PLAYER_WAIT"));
+    kadrix.setProcessEnvironment(environment);
+    kadrix.start(program, {video});
+    ASSERT_TRUE(kadrix.waitForStarted());
+
+    const bool played = WaitForFile(ToBytes(argvFile));
+    kadrix.terminate();
+    if (!kadrix.waitForFinished(30000)) {
+        // Let go of a start that waits on a pipe, so that the test ends.
+        for (const std::string& pipe : {ini, cache})
+            if (const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                close(fd);
+        kadrix.kill();
+        kadrix.waitForFinished();
+    }
+
+    ASSERT_TRUE(played) << "the player never started; kadrix said: " << kadrix.readAllStandardError().toStdString();
+    const std::vector<std::string> argv = RecordedArgv(ToBytes(argvFile));
+    ASSERT_FALSE(argv.empty());
+    EXPECT_EQ(argv.back(), ToBytes(video));
+    for (const std::string& pipe : {ini, cache})
+        EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(pipe))) << pipe;
 }
 
 struct TRun {
@@ -277,7 +327,7 @@ TEST(Program, WithoutADisplayStartsNothing)
         EXPECT_FALSE(run.Played);
         EXPECT_FALSE(run.StillRunning);
         EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Errors, "kadrix: no display could be opened (is DISPLAY set?)\n");
+        EXPECT_EQ(run.Errors, "kadrix: no display could be opened (is WAYLAND_DISPLAY or DISPLAY set?)\n");
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QFileSystemModel>
 #include <QListView>
 #include <QPointer>
 #include <QScreen>
@@ -90,7 +91,7 @@ TNames ShownNames(const QFileDialog& box)
         return names;
     const QAbstractItemModel* model = view->model();
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
-        names.push_back(ToBytes(model->index(row, 0, view->rootIndex()).data().toString()));
+        names.push_back(ToBytes(model->index(row, 0, view->rootIndex()).data(QFileSystemModel::FileNameRole).toString()));
     return names;
 }
 
@@ -134,7 +135,7 @@ QModelIndex RowNamed(QAbstractItemView& view, const std::string& name)
         const QAbstractItemModel* model = view.model();
         for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
             const QModelIndex index = model->index(row, 0, view.rootIndex());
-            if (ToBytes(index.data().toString()) != name)
+            if (ToBytes(index.data(QFileSystemModel::FileNameRole).toString()) != name)
                 continue;
             view.scrollTo(index);
             if (view.indexAt(view.visualRect(index).center()) == index)
@@ -550,6 +551,23 @@ TEST_F(FileDialogTest, FilesWhoseNamesAreNotUtf8AreListedUnderEachFilter)
                      TAnswer::Cancel);
         EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
     }
+
+    // The list reads the byte as the replacement character, which a font can draw, and gives
+    // the type as for any other name.
+    TOpenDialog dialog = Dialog(videoFilter, 1);
+    OnNextDialog([&](QFileDialog& box) {
+        const TNames shown = {"sub", "clip.avi", "caf\xE9.avi", "\xC0 voir.AVI"};
+        ASSERT_EQ(ShownNamesOnceRead(box, shown), shown);
+        const auto* view = box.findChild<QListView*>(QStringLiteral("listView"));
+        const QAbstractItemModel* model = view->model();
+        const auto cell = [&](int row, int column) {
+            return model->index(row, column, view->rootIndex()).data().toString();
+        };
+        EXPECT_EQ(cell(2, 0), QStringLiteral("caf\uFFFD.avi"));
+        EXPECT_FALSE(cell(1, 2).isEmpty());
+        EXPECT_EQ(cell(2, 2), cell(1, 2));
+    }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
 }
 
 

@@ -2,12 +2,15 @@
 // kadrix makes one per start: fontconfig keeps its configuration and its default language for
 // the life of a process, so a second live match in one process would not see a change.
 #include "os/FontCache.h"
+#include "tests/SpecialFiles.h"
 #include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -558,68 +561,110 @@ TEST(FontCache, ACacheThatCannotBeWrittenOnlyCostsALiveMatch)
     }
 }
 
-// A start never waits on what stands at the cache's name, and takes anything but a file there
-// for a miss. Each lookup runs in a child; one still waiting at the wait's limit is let go by a
-// writer on the pipe, and fails.
-TEST(FontCache, ACacheThatIsNoFileIsAMissAndNothingWaitsOnIt)
+// A start never waits on what stands at the cache's name, takes anything but a file there for a
+// miss, and leaves it as it is: nothing is written through it or over it.
+TEST(FontCache, ACacheThatIsNoFileIsAMissAndLeftAlone)
+{
+    for (const TSpecialFile& kind : SpecialFiles()) {
+        SCOPED_TRACE(kind.name);
+        TFontWorld world;
+        const fs::path spare = world.dir / "spare";
+        fs::create_directory(spare);
+        if (!kind.make(world.cache, spare)) {
+            std::printf("not made here: %s (%s)\n", kind.name, std::strerror(errno));
+            continue;
+        }
+        const timespec now = Later();
+        const TChildRun run = RunInChild(
+            [&] {
+                int calls = 0;
+                const TLiveFontMatch live = [&](const std::string&) {
+                    ++calls;
+                    return TFontMatch {"/fonts/a.ttf", {}};
+                };
+                const std::string file = CachedFontFile(world.cache.string(), "Arial", live, now);
+                return std::to_string(calls) + '\n' + file;
+            },
+            {world.cache, spare / "pipe"});
+        EXPECT_TRUE(run.Ended) << "the lookup waited on the cache";
+        EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << "child status " << run.Status;
+        EXPECT_EQ(run.Printed, "1\n/fonts/a.ttf");
+        EXPECT_EQ(fs::symlink_status(world.cache).type(), kind.type);
+        for (const auto& entry : fs::directory_iterator(world.cache.parent_path()))
+            EXPECT_EQ(entry.path(), world.cache) << "written beside it";
+        if (kind.type == fs::file_type::directory) {
+            EXPECT_EQ(ReadBytes(world.cache / "inside"), "kept");
+        }
+        if (fs::exists(fs::symlink_status(spare / "pipe"))) {
+            EXPECT_TRUE(fs::is_fifo(spare / "pipe"));
+        }
+    }
+}
+
+// A cache another user could have written could name any file as the font: one that is not ours,
+// or that anyone else may write, or in such a folder, is neither used nor written, and once it
+// is ours alone again it is used again.
+TEST(FontCache, OnlyACacheOfOursAloneIsUsedOrWritten)
 {
     struct TRow {
         const char* what;
-        std::function<void(TFontWorld&)> make;
-        fs::file_type after; // at the cache's name once the answer is written
+        bool needsRoot;
+        std::function<void(TFontWorld&)> change, undo;
     };
-    const auto pipeAt = [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; };
+    const auto owner = [](const fs::path& path, uid_t uid, gid_t gid) { ASSERT_EQ(chown(path.c_str(), uid, gid), 0) << path; };
+    const auto mode = [](const fs::path& path, mode_t bits) { ASSERT_EQ(chmod(path.c_str(), bits), 0) << path; };
+    const auto folder = [](const TFontWorld& world) { return world.cache.parent_path(); };
     const TRow rows[] = {
-        {"a named pipe", [&](TFontWorld& world) { pipeAt(world.cache); }, fs::file_type::regular},
-        {"a link to a named pipe",
-         [&](TFontWorld& world) {
-             pipeAt(world.dir / "pipe");
-             fs::create_symlink(world.dir / "pipe", world.cache);
-         },
-         fs::file_type::regular},
-        {"an empty folder", [](TFontWorld& world) { fs::create_directory(world.cache); }, fs::file_type::directory},
+        {"the cache is another user's", true, [&](TFontWorld& w) { owner(w.cache, 65534, 65534); },
+         [&](TFontWorld& w) { owner(w.cache, geteuid(), getegid()); }},
+        {"its group may write the cache", false, [&](TFontWorld& w) { mode(w.cache, 0620); },
+         [&](TFontWorld& w) { mode(w.cache, 0600); }},
+        {"others may write the cache", false, [&](TFontWorld& w) { mode(w.cache, 0602); },
+         [&](TFontWorld& w) { mode(w.cache, 0600); }},
+        {"the folder is another user's", true, [&](TFontWorld& w) { owner(folder(w), 65534, 65534); },
+         [&](TFontWorld& w) { owner(folder(w), geteuid(), getegid()); }},
+        {"its group may write the folder", false, [&](TFontWorld& w) { mode(folder(w), 0770); },
+         [&](TFontWorld& w) { mode(folder(w), 0700); }},
+        {"others may write the folder, sticky", false, [&](TFontWorld& w) { mode(folder(w), 01777); },
+         [&](TFontWorld& w) { mode(folder(w), 0700); }},
     };
+    const TLiveFontMatch live = [](const std::string&) { return TFontMatch {"/fonts/a.ttf", {}}; };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.what);
+        if (row.needsRoot && geteuid() != 0) {
+            std::printf("needs root to give a file to another user: %s\n", row.what);
+            continue;
+        }
         TFontWorld world;
-        row.make(world);
-        int out[2];
-        ASSERT_EQ(pipe(out), 0);
-        const timespec now = Later();
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(out[0]);
-            int calls = 0;
-            const TLiveFontMatch live = [&](const std::string&) {
-                ++calls;
-                return TFontMatch {"/fonts/a.ttf", {}};
-            };
-            const std::string file = CachedFontFile(world.cache.string(), "Arial", live, now);
-            const std::string result = std::to_string(calls) + '\n' + file;
-            _exit(write(out[1], result.data(), result.size()) == static_cast<ssize_t>(result.size()) ? 0 : 1);
+        ASSERT_EQ(Lookup(world.cache, Later(), live).Live, 1);
+        ASSERT_EQ(Lookup(world.cache, Later(), live).Live, 0) << "the cache is not used at all";
+        const std::string bytes = ReadBytes(world.cache);
+        const ino_t inode = Stat(world.cache).st_ino;
+        row.change(world);
+        for (int run = 0; run < 2; ++run) {
+            const TLookup lookup = Lookup(world.cache, Later(), live);
+            EXPECT_EQ(lookup.Live, 1);
+            EXPECT_EQ(lookup.File, "/fonts/a.ttf");
         }
-        close(out[1]);
-        int status = 0;
-        const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-        if (!ended) {
-            for (const fs::path& end : {world.cache, world.dir / "pipe"})
-                if (const int fd = open(end.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
-                    close(fd);
-            waitpid(pid, &status, 0);
-        }
-        EXPECT_TRUE(ended) << "the lookup waited on the cache";
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-        char buffer[256];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
-        close(out[0]);
-        EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "1\n/fonts/a.ttf");
-        // The name is replaced, not what a link there leads to.
-        EXPECT_EQ(fs::symlink_status(world.cache).type(), row.after);
-        if (const fs::file_status target = fs::symlink_status(world.dir / "pipe"); fs::exists(target)) {
-            EXPECT_TRUE(fs::is_fifo(target));
-        }
+        EXPECT_EQ(ReadBytes(world.cache), bytes);
+        EXPECT_EQ(Stat(world.cache).st_ino, inode) << "written over";
+        row.undo(world);
+        EXPECT_EQ(Lookup(world.cache, Later(), live).Live, 0) << "not used once ours alone again";
     }
+}
+
+// A folder made for the cache is made for its user alone, whatever the umask, so that it is
+// trusted.
+TEST(FontCache, ItsFolderIsMadeForItsUserAlone)
+{
+    TFontWorld world;
+    fs::remove_all(world.cache.parent_path());
+    const mode_t old = umask(0);
+    const TLiveFontMatch live = [](const std::string&) { return TFontMatch {"/fonts/a.ttf", {}}; };
+    EXPECT_EQ(Lookup(world.cache, Later(), live).Live, 1);
+    umask(old);
+    EXPECT_EQ(Stat(world.cache.parent_path()).st_mode & 07777, 0700u);
+    EXPECT_EQ(Lookup(world.cache, Later(), live).Live, 0);
 }
 
 // Its lines name the user's files and environment, so the cache is the user's alone, whoever

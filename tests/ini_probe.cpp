@@ -1,7 +1,8 @@
 // Runs the settings file code on a program folder and prints what it saw, so that a test can
 // run it as an unprivileged user: file permissions mean nothing to root.
 //   ini_probe location <programDir>
-//   ini_probe loadsave <programDir> <cache size to save> [<file size limit for the save>]
+//   ini_probe loadsave <programDir> <cache size to save> [<file size limit for the save> [killed]]
+// With "killed" a write past the limit kills the probe (SIGXFSZ), as a kill during the save would.
 #include "core/IniFile.h"
 
 #include <csignal>
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
         std::printf("Path=%s\nPortable=%d\n", location.Path.c_str(), location.Portable ? 1 : 0);
         return 0;
     }
-    if ((args.size() == 3 || args.size() == 4) && args[0] == "loadsave") {
+    if (args.size() >= 3 && args.size() <= 5 && args[0] == "loadsave") {
         TAppState state;
         TRecentParameters recent;
         TPrintedBoxes boxes;
@@ -43,15 +44,15 @@ int main(int argc, char** argv)
                     state.PlayerPath.c_str(), state.MovieDir.c_str(), state.CacheSize,
                     state.SaveRecent, state.IniUsable ? 1 : 0);
         state.CacheSize = std::stoi(args[2]);
-        if (args.size() == 4) {
+        if (args.size() >= 4) {
             // Past the limit a write comes up short, and with SIGXFSZ ignored the next one fails.
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, args.size() == 5 && args[4] == "killed" ? SIG_DFL : SIG_IGN);
             const rlimit limit{std::stoul(args[3]), RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         SaveIniFile(state, recent);
         return 0;
     }
-    std::fprintf(stderr, "usage: ini_probe location <dir> | loadsave <dir> <cache> [<limit>]\n");
+    std::fprintf(stderr, "usage: ini_probe location <dir> | loadsave <dir> <cache> [<limit> [killed]]\n");
     return 2;
 }

@@ -87,9 +87,12 @@ struct TProbeEnvironment {
     std::string Path;
 };
 
+// How the probe is to end: by itself with status 0, or killed by a signal.
+enum class TProbeEnd { Exits, Killed };
+
 // Runs ini_probe with args, as nobody when we are root (as ourselves otherwise), and returns
 // what it printed.
-inline std::string RunProbe(const QStringList& args, const TProbeEnvironment& env)
+inline std::string RunProbe(const QStringList& args, const TProbeEnvironment& env, TProbeEnd end = TProbeEnd::Exits)
 {
     QStringList argv;
     QString program = QStringLiteral(INI_PROBE);
@@ -110,8 +113,12 @@ inline std::string RunProbe(const QStringList& args, const TProbeEnvironment& en
     probe.setProcessEnvironment(environment);
     probe.start(program, argv);
     EXPECT_TRUE(probe.waitForFinished(60000)) << "ini_probe did not finish";
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    if (end == TProbeEnd::Killed) {
+        EXPECT_EQ(probe.exitStatus(), QProcess::CrashExit) << "ini_probe was not killed";
+    } else {
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    }
     return probe.readAllStandardOutput().toStdString();
 }
 #endif

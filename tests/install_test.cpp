@@ -178,7 +178,10 @@ TEST_F(InstallTree, DesktopEntryStartsKadrixWithTheFilesOfTheVideoDialog)
 {
     const auto keys = DesktopEntry(Installed("share/applications/kadrix.desktop"));
     const auto value = [&keys](const std::string& key) { return keys.count(key) ? keys.at(key) : "(missing)"; };
-    EXPECT_EQ(value("Exec"), "kadrix %F");
+    // Installed elsewhere than /usr, the program is named by its full path.
+    const std::string program = ToBytes(Installed("bin/kadrix"));
+    EXPECT_EQ(value("Exec"), program + " %F");
+    EXPECT_EQ(value("TryExec"), program);
     EXPECT_EQ(value("Icon"), "kadrix");
     EXPECT_EQ(value("Categories"), "AudioVideo;Video;Player;");
 
@@ -189,6 +192,46 @@ TEST_F(InstallTree, DesktopEntryStartsKadrixWithTheFilesOfTheVideoDialog)
     EXPECT_EQ(SplitList(value("MimeType"), ';'), types);
     // No type is registered for these two today; a file manager cannot offer kadrix for them.
     EXPECT_EQ(unmatched, (Strings{"*.avs", "*.m2v"}));
+}
+
+// The menu finds the program through the entry: under /usr by its name on PATH, anywhere else,
+// such as ~/.local whose bin folder is on PATH only from the next login, by its full path, quoted
+// as a desktop entry quotes when the path needs it.
+TEST(DesktopEntry, ExecNamesTheProgramAsThePrefixNeeds)
+{
+    QTemporaryDir base;
+    const std::string root = ToBytes(base.path());
+    struct Row {
+        const char* name;
+        std::string prefix;
+        std::string destdir; // where the prefix is put for the install, as a package build does
+        std::string exec;
+        std::string tryExec;
+    } rows[] = {
+        {"the system's /usr", "/usr", root + "/package", "kadrix %F", "kadrix"},
+        {"a home's ~/.local", root + "/home/ana/.local", "", root + "/home/ana/.local/bin/kadrix %F",
+         root + "/home/ana/.local/bin/kadrix"},
+        {"a home with a space, a dollar and a percent sign", root + "/home/Ana Lee$%/.local", "",
+         "\"" + root + "/home/Ana Lee\\\\$%%/.local/bin/kadrix\" %F", root + "/home/Ana Lee$%/.local/bin/kadrix"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DESTDIR"), FromBytes(row.destdir));
+        install.setProcessEnvironment(environment);
+        install.start(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("--install"), QStringLiteral(BUILD_DIR),
+                                                      QStringLiteral("--prefix"), FromBytes(row.prefix)});
+        ASSERT_TRUE(install.waitForFinished(60000));
+        ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+        const QString entry = FromBytes(row.destdir + row.prefix + "/share/applications/kadrix.desktop");
+        const auto keys = DesktopEntry(entry);
+        EXPECT_EQ(keys.count("Exec") ? keys.at("Exec") : "(missing)", row.exec);
+        EXPECT_EQ(keys.count("TryExec") ? keys.at("TryExec") : "(missing)", row.tryExec);
+        const TRun valid = RunTool(QStringLiteral("desktop-file-validate"), {entry});
+        EXPECT_EQ(valid.ExitCode, 0) << valid.Output;
+    }
 }
 
 // Hands path and all below it to nobody, who runs the installed program when we are root.

@@ -287,6 +287,24 @@ TEST_F(LaunchTest, WholeFilesAreReadCreatedAndSaved)
     EXPECT_TRUE(DirectoryExists(dir + "\\new"));
 }
 
+// CON, NUL and the like name a device in every folder: none is read as a file (nor taken for a
+// missing one, which would be made), none waits for the console, and a save leaves them, and the
+// folder, as they were. A process without a console cannot open CON at all (wine's, here): that
+// reads as a file that may not be read.
+TEST_F(LaunchTest, DeviceNamesAreNoFiles)
+{
+    const std::string rows[] = {"NUL", "CON", dir + "\\NUL", dir + "\\CON", "\\\\.\\NUL"};
+    for (const std::string& path : rows) {
+        SCOPED_TRACE(path);
+        const TFileRead read = ReadWholeFile(path);
+        const bool console = path.ends_with("CON") && read.Outcome == TFileRead::Unreadable;
+        EXPECT_EQ(read.Outcome, console ? TFileRead::Unreadable : TFileRead::NotAFile);
+        EXPECT_EQ(read.Bytes, "");
+        SaveWholeFile(path, "x");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 0) << "a temporary file was left";
+    }
+}
+
 TEST_F(LaunchTest, SystemFolders)
 {
     const std::string windows = GetSystemDir(sdWindows), system = GetSystemDir(sdSystem),

@@ -251,6 +251,11 @@ TEST(MainBehaviour, APlayerThatComesToNothingIsToldOf)
          {TProgramFailure::Player, player, {}, 1, "1\n2\n3\n4\n5\n6\n7\n8\n9 \r\nA: 0.1\rA: 0.2\r  \n10\t\n"},
          "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
          "3\n4\n5\n6\n7\n8\n9\n10"},
+        {"a terminal's control sequences left out",
+         {TProgramFailure::Player, player, {}, 1,
+          "V:   3.1  78/ 78  1%  1%  0.0% 0 0 62% \x1b[J\rV:   3.1  79/ 79 \x1b[1;31mred\x1b[0m\x07\n"},
+         "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
+         "V:   3.1  79/ 79 red"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
