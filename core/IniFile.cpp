@@ -205,10 +205,16 @@ void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& box
     }
 }
 
-void SaveIniFile(const TAppState& state, const TRecentParameters& recent)
+std::optional<TMessage> SaveIniFile(const TAppState& state, const TRecentParameters& recent)
 {
     if (!state.IniUsable)
-        return;
-    SaveWholeFile(state.IniPath.empty() ? IniFileLocation(state.ProgramDir).Path : state.IniPath,
-                  FileContents(state, recent));
+        return std::nullopt;
+    const std::string path = state.IniPath.empty() ? IniFileLocation(state.ProgramDir).Path : state.IniPath;
+    const std::string failure = SaveWholeFile(path, FileContents(state, recent));
+    if (failure.empty())
+        return std::nullopt;
+    return TMessage{TMessageOwner::MainWindow, "kadrix",
+                    "The settings could not be saved to " + path + ":\n" + failure
+                        + "\n\nThe file was left as it was; the changes made since kadrix started are lost.",
+                    TMessageIcon::Warning};
 }

@@ -4,6 +4,7 @@
 #include "core/MessageBoxes.h"
 #include "core/PlayerArgs.h"
 
+#include <optional>
 #include <string>
 
 // Where kadrix.ini lives for a program in programDir. On Windows always beside the program; on
@@ -20,8 +21,9 @@ TIniLocation IniFileLocation(const std::string& programDir, TPathStyle style = k
 void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& boxes);
 
 // Writes them back at exit to the file that was read, only when IniUsable; the recent part only
-// when SaveRecent is 1.
-void SaveIniFile(const TAppState& state, const TRecentParameters& recent);
+// when SaveRecent is 1. A file left as it was (a full disk) keeps the old settings and loses this
+// run's: the message that tells the user so, naming the file and why, comes back to be shown.
+std::optional<TMessage> SaveIniFile(const TAppState& state, const TRecentParameters& recent);
 
 // The movie folder used when the file gives none: the program's own folder in portable use,
 // else the user's videos folder, else home.

@@ -87,7 +87,9 @@ void TMainWindow::FormDestroy()
     recent.Fullscreen = Controls.CheckBox1.Checked() ? 1 : 0;
     recent.OnTop = Controls.CheckBox2.Checked() ? 1 : 0;
     recent.Deinterlace = Controls.CheckBox3.Checked() ? 1 : 0;
-    SaveIniFile(State, recent);
+    // Told while the window still stands, so that the box comes over it.
+    if (const std::optional<TMessage> failed = SaveIniFile(State, recent))
+        MessageBoxes.Show(*failed);
 }
 
 void TMainWindow::Button1Click()

@@ -4,6 +4,7 @@
 #include "core/Launcher.h"
 #include "core/Startup.h"
 #include "firststage/Display.h"
+#include "firststage/Module.h"
 #include "os/Os.h"
 #include "qt/Windows.h"
 
@@ -46,9 +47,17 @@ int main(int argc, char** argv)
     const TEarlyStart start = StartBeforeWindows(state, executable, arguments, launcher, true);
 
     void* module = nullptr;
-    for (const std::filesystem::path& candidate : ModuleCandidates(executable))
-        if (std::filesystem::exists(candidate) && (module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)))
-            break;
+    for (const std::filesystem::path& candidate : ModuleCandidates(executable)) {
+        if (!std::filesystem::exists(candidate))
+            continue;
+        // The first one there is this program's; a broken one is told of, not passed over.
+        if (const std::string problem = ModuleProblem(candidate); !problem.empty()) {
+            std::fprintf(stderr, "kadrix: cannot load its windows (%s): %s\n", candidate.c_str(), problem.c_str());
+            return 1;
+        }
+        module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        break;
+    }
     const auto run = module ? reinterpret_cast<TRunWindows>(dlsym(module, "KadrixRunWindows")) : nullptr;
     if (!run) {
         // A player already started goes on playing.

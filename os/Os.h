@@ -91,8 +91,9 @@ bool CreateEmptyFile(const std::string& path);
 // Windows the file keeps its attributes (hidden, say); on POSIX, through a link, the file it
 // names is saved, and it stays the same file to everyone else: where a new one could not carry
 // its owner, group, mode, ACL and extended attributes, or it has other names, it is rewritten
-// where it is.
-void SaveWholeFile(const std::string& path, const std::string& contents);
+// where it is. Gives why the file was left as it was, in the system's words ("No space left on
+// device"), or nothing when it holds contents (or was left alone on purpose, as above).
+std::string SaveWholeFile(const std::string& path, const std::string& contents);
 
 #ifndef _WIN32
 // Who may use the file a replace puts in place: whoever the old file let (a file made new gets
@@ -105,7 +106,7 @@ enum class TReplaced { Whole, Unchanged, NoTemporaryFile, CannotCarry };
 // nothing behind, and what an earlier replace left (a file system without unnamed files) goes
 // at the next. Unchanged when a write or the rename failed; NoTemporaryFile when nothing could be
 // made beside it; CannotCarry, with AsTheOldFile, when the new file could not be the old one to
-// others (see SaveWholeFile), and nothing was replaced.
+// others (see SaveWholeFile), and nothing was replaced. Whatever failed, errno says why.
 TReplaced ReplaceWholeFile(const std::string& path, const std::string& contents, TNewFileAccess access);
 #else
 // The two things a save on Windows asks of the disk, apart so that a test can refuse the
@@ -118,7 +119,7 @@ public:
     // One WriteFile call at the file's position: false on an error, else the count that went.
     virtual bool Write(void* file, const char* bytes, unsigned long count, unsigned long& written);
 };
-void SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk);
+std::string SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk);
 #endif
 
 // The user's folders: home, the one programs keep their settings in, and Videos (which need

@@ -457,6 +457,8 @@ bool WriteAll(int fd, const std::string& bytes, off_t at)
         const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
             return false;
         done += static_cast<std::size_t>(n);
@@ -488,20 +490,31 @@ std::optional<std::string> ReadAll(int fd)
 
 // For a file the new one cannot stand in for: in a folder we may not write (a read-only share
 // used portably), with other names, or with an owner, group or attributes we cannot give a new
-// file. The old bytes are kept to put back should the write come up short.
-void RewriteInPlace(const std::string& path, const std::string& contents)
+// file. The old bytes are kept to put back should the write come up short. Gives the error that
+// kept the file as it was, or 0; what is no file is left alone, as SaveWholeFile leaves it.
+int RewriteInPlace(const std::string& path, const std::string& contents)
 {
     const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
-        return;
+        return errno;
+    int error = 0;
     struct stat st {};
-    const std::optional<std::string> old = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ReadAll(fd) : std::nullopt;
+    std::optional<std::string> old;
+    if (fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISREG(st.st_mode) && !(old = ReadAll(fd)))
+        error = errno;
     if (old) {
-        if (!WriteWhole(fd, contents))
+        if (!WriteWhole(fd, contents)) {
+            error = errno;
             WriteWhole(fd, *old);
-        fsync(fd);
+        }
+        if (fsync(fd) != 0 && error == 0)
+            error = errno;
     }
-    close(fd);
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
 std::string FolderOf(const std::string& path)
@@ -683,10 +696,13 @@ TReplaced Replace(const std::string& path, const std::string& contents, TNewFile
     TNewFile file = MakeNewFile(path, unnamed, mode);
     if (file.Fd < 0)
         return TReplaced::NoTemporaryFile;
+    // The caller is told why through errno, which the clearing up must leave as it was.
     const auto discard = [&](TReplaced outcome) {
+        const int error = errno;
         close(file.Fd);
         if (!file.Unnamed())
             unlink(file.Name.c_str());
+        errno = error;
         return outcome;
     };
     if (access == TNewFileAccess::AsTheOldFile) {
@@ -704,7 +720,9 @@ TReplaced Replace(const std::string& path, const std::string& contents, TNewFile
     if (!Name(file, path))
         return discard(TReplaced::NoTemporaryFile);
     if (close(file.Fd) != 0 || rename(file.Name.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         unlink(file.Name.c_str());
+        errno = error;
         return TReplaced::Unchanged;
     }
     return TReplaced::Whole;
@@ -752,7 +770,7 @@ bool CreateEmptyFile(const std::string& path)
     return true;
 }
 
-void SaveWholeFile(const std::string& given, const std::string& contents)
+std::string SaveWholeFile(const std::string& given, const std::string& contents)
 {
     std::string path = given;
     if (char* real = realpath(path.c_str(), nullptr)) {
@@ -763,10 +781,23 @@ void SaveWholeFile(const std::string& given, const std::string& contents)
     // file at all is not ours to write.
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(path.c_str(), W_OK) != 0))
-        return;
-    const TReplaced replaced = ReplaceWholeFile(path, contents, TNewFileAccess::AsTheOldFile);
-    if (replaced == TReplaced::NoTemporaryFile || replaced == TReplaced::CannotCarry)
-        RewriteInPlace(path, contents);
+        return {};
+    int error = 0;
+    switch (ReplaceWholeFile(path, contents, TNewFileAccess::AsTheOldFile)) {
+    case TReplaced::Whole:
+        break;
+    case TReplaced::Unchanged:
+        error = errno;
+        break;
+    case TReplaced::NoTemporaryFile:
+    case TReplaced::CannotCarry:
+        // A file that is not there cannot be rewritten: why the folder took no file says more.
+        error = errno;
+        if (access(path.c_str(), F_OK) == 0)
+            error = RewriteInPlace(path, contents);
+        break;
+    }
+    return error == 0 ? std::string() : std::strerror(error);
 }
 
 std::string HomeFolder()

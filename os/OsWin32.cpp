@@ -87,11 +87,23 @@ bool WriteAll(TSaveDisk& disk, HANDLE file, const std::string& bytes)
         const std::size_t left = bytes.size() - done;
         const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
         DWORD written = 0;
-        if (!disk.Write(file, bytes.data() + done, chunk, written) || written == 0)
+        if (!disk.Write(file, bytes.data() + done, chunk, written))
             return false;
+        // A full disk writes less and says nothing.
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
         done += written;
     }
     return true;
+}
+
+// Why the last write stopped: what the system said, or a full disk when it said nothing.
+DWORD WriteError()
+{
+    const DWORD error = GetLastError();
+    return error ? error : ERROR_DISK_FULL;
 }
 
 bool WriteFromStart(TSaveDisk& disk, HANDLE file, const std::string& bytes)
@@ -114,19 +126,41 @@ std::optional<std::string> ReadAll(HANDLE file)
     }
 }
 
-// For a writable file in a folder where we may not make one.
-void RewriteInPlace(TSaveDisk& disk, const std::string& path, const std::string& contents)
+// For a writable file in a folder where we may not make one. Gives the error that kept the file
+// as it was, or 0.
+DWORD RewriteInPlace(TSaveDisk& disk, const std::string& path, const std::string& contents)
 {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return;
+        return GetLastError();
+    DWORD error = 0;
     if (const std::optional<std::string> old = ReadAll(file)) {
-        if (!WriteFromStart(disk, file, contents))
+        if (!WriteFromStart(disk, file, contents)) {
+            error = WriteError();
             WriteFromStart(disk, file, *old);
+        }
         FlushFileBuffers(file);
+    } else {
+        error = GetLastError();
     }
     CloseHandle(file);
+    return error;
+}
+
+// The system's own words for an error, without the line end it puts after them.
+std::string ErrorText(DWORD error)
+{
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string words = length ? std::string(text, length) : "error " + std::to_string(error);
+    if (text)
+        LocalFree(text);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' '))
+        words.pop_back();
+    return words;
 }
 
 std::string ShellFolder(int folder)
@@ -303,32 +337,41 @@ bool TSaveDisk::Write(void* file, const char* bytes, unsigned long count, unsign
     return WriteFile(file, bytes, count, &written, nullptr);
 }
 
-void SaveWholeFile(const std::string& path, const std::string& contents)
+std::string SaveWholeFile(const std::string& path, const std::string& contents)
 {
     TSaveDisk disk;
-    SaveWholeFile(path, contents, disk);
+    return SaveWholeFile(path, contents, disk);
 }
 
-void SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk)
+std::string SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk)
 {
     // A folder or a device in its place is never replaced, and a read-only file says to keep it.
     if (IsDevice(path))
-        return;
+        return {};
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return;
+        return {};
     const std::string temporaryName = disk.MakeTemporary(FolderWithSeparator(path));
     if (temporaryName.empty()) {
-        RewriteInPlace(disk, path, contents);
-        return;
+        const DWORD error = GetLastError();
+        // A file that is not there cannot be rewritten: why the folder took no file says more.
+        if (!exists)
+            return ErrorText(error ? error : ERROR_ACCESS_DENIED);
+        const DWORD rewritten = RewriteInPlace(disk, path, contents);
+        return rewritten ? ErrorText(rewritten) : std::string();
     }
     const char* temporary = temporaryName.c_str();
     const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                     nullptr);
+    DWORD error = 0;
     bool whole = false;
-    if (file != INVALID_HANDLE_VALUE) {
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+    } else {
         whole = WriteAll(disk, file, contents) && FlushFileBuffers(file);
+        if (!whole)
+            error = WriteError();
         CloseHandle(file);
     }
     // ReplaceFileA keeps what the old file had: its attributes, its owner and who may read it.
@@ -339,8 +382,11 @@ void SaveWholeFile(const std::string& path, const std::string& contents, TSaveDi
     const bool replaced = whole
         && (exists ? ReplaceFileA(path.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                    : MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    if (whole && !replaced)
+        error = GetLastError();
     if (!replaced)
         DeleteFileA(temporary);
+    return replaced ? std::string() : ErrorText(error ? error : ERROR_WRITE_FAULT);
 }
 
 std::string HomeFolder()

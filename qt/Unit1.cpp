@@ -7,6 +7,8 @@
 #include "qt/FromLayout.h"
 #include "qt/QtControls.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -24,6 +26,10 @@
 #include <QUrl>
 
 #include <limits>
+#include <optional>
+#include <utility>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -83,13 +89,21 @@ bool IsEnter(const QKeyEvent* event)
 }
 
 // A file URL's escapes are the name's own bytes: a file manager sends caf%E9.avi for a Latin-1
-// name, which must not be read as UTF-8.
-std::string LocalPath(const QUrl& url)
+// name, which must not be read as UTF-8. Only a whole name on this machine is a local file: one
+// on another host is not here (and is no //host path either), one relative to nothing names
+// nothing, and an escaped NUL would cut the name short wherever it is handed on.
+std::optional<std::string> LocalPath(const QUrl& url)
 {
-    std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
-    if (const QString host = url.host(); !host.isEmpty())
-        path = "//" + ToBytes(host) + path;
-    return path;
+    if (!url.isLocalFile())
+        return std::nullopt;
+    if (const QString host = url.host();
+        !host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    const QByteArray path = QByteArray::fromPercentEncoding(encoded);
+    if (!encoded.startsWith('/') || path.contains('\0'))
+        return std::nullopt;
+    return path.toStdString();
 }
 
 // Only a drag made of local files is a drop for this window.
@@ -99,12 +113,37 @@ std::vector<std::string> LocalFiles(const QMimeData* mime)
     if (!mime || !mime->hasUrls())
         return files;
     for (const QUrl& url : mime->urls()) {
-        if (!url.isLocalFile())
+        std::optional<std::string> path = LocalPath(url);
+        if (!path)
             return {};
-        files.push_back(LocalPath(url));
+        files.push_back(std::move(*path));
     }
     return files;
 }
+
+// Another client can destroy the window on the X server while our connection lives on (a window
+// manager gone wrong, a script): the toolkit does not notice, and kadrix would run on with no
+// window, never to save. That is taken as the user's close, after the event at hand.
+class TWindowGone final : public QAbstractNativeEventFilter {
+public:
+    explicit TWindowGone(QWidget& window) : Window(window) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+            return false;
+        const WId ours = Window.internalWinId();
+        if (ours != 0 && static_cast<const xcb_destroy_notify_event_t*>(message)->window == ours)
+            QMetaObject::invokeMethod(&Window, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget& Window;
+};
 
 } // namespace
 
@@ -198,6 +237,8 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
 
     Behaviour = std::make_unique<TBehaviour>(*this, state, launcher, fileDialogs, messageBoxes);
     setAcceptDrops(true);
+    WindowGone = std::make_unique<TWindowGone>(*this);
+    QCoreApplication::instance()->installNativeEventFilter(WindowGone.get());
 
     // The launcher tells from the threads that watch its programs; the window hears it in its
     // own, after the event at hand, and only while it stands.
@@ -209,6 +250,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
 
 Tmain::~Tmain()
 {
+    QCoreApplication::instance()->removeNativeEventFilter(WindowGone.get());
     Launcher.ReportFailuresTo({});
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractNativeEventFilter;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
@@ -85,6 +86,8 @@ protected:
 private:
     struct TBehaviour;
     std::unique_ptr<TBehaviour> Behaviour;
+    // Watches for the window's going from the display behind the toolkit's back.
+    std::unique_ptr<QAbstractNativeEventFilter> WindowGone;
     ILauncher& Launcher;
     bool ShownBefore = false;
 };

@@ -9,11 +9,33 @@
 #include "qt/QtMessageBoxes.h"
 #include "qt/QtProgram.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <unistd.h>
 
 namespace {
+
+// An ELF note as the linker gathers notes: the sizes and type, then the name and the identifier,
+// each padded to four bytes.
+struct TBuildNote {
+    std::uint32_t NameSize = sizeof kBuildNoteName;
+    std::uint32_t DescriptionSize = sizeof KADRIX_BUILD_ID;
+    std::uint32_t Type = kBuildNoteType;
+    char Name[(sizeof kBuildNoteName + 3) / 4 * 4] = {};
+    char Description[(sizeof KADRIX_BUILD_ID + 3) / 4 * 4] = {};
+};
+
+constexpr TBuildNote MakeBuildNote()
+{
+    TBuildNote note;
+    std::copy_n(kBuildNoteName, sizeof kBuildNoteName, note.Name);
+    std::copy_n(KADRIX_BUILD_ID, sizeof KADRIX_BUILD_ID, note.Description);
+    return note;
+}
+
+// A section named .note is an ELF note, which the linker puts where the program finds it.
+[[gnu::section(".note.kadrix"), gnu::used, gnu::aligned(4)]] constexpr TBuildNote kBuildNote = MakeBuildNote();
 
 QtMessageHandler DefaultHandler = nullptr;
 

@@ -20,6 +20,7 @@ if [ "${kadrix_tests:-0}" = 1 ]; then
     dbus-daemon at-spi2-core python3-pyatspi
     desktop-file-utils appstream shared-mime-info librsvg2-bin
     debhelper dpkg-dev fakeroot lintian git
+    mount util-linux perl
   )
 fi
 # A script that needs more sets kadrix_extra_packages before it sources this file.

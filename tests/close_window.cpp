@@ -1,7 +1,8 @@
 // Asks a top-level window to close, the way a window manager's close box does:
-// close_window TITLE SECONDS. Waits for a mapped window of that title (looking again at each
-// window mapped or renamed on the screen), sends it WM_DELETE_WINDOW, and fails when none shows
-// up in time.
+// close_window TITLE SECONDS [destroy]. Waits for a mapped window of that title (looking again at
+// each window mapped or renamed on the screen), sends it WM_DELETE_WINDOW, and fails when none
+// shows up in time. With destroy, it destroys the window on the server instead, as another client
+// may, while its owner stays connected.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -39,8 +40,9 @@ Window FindMapped(Display* display, const char* title)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s TITLE SECONDS\n", argv[0]);
+    const bool destroy = argc == 4 && std::strcmp(argv[3], "destroy") == 0;
+    if (argc != 3 && !destroy) {
+        std::fprintf(stderr, "usage: %s TITLE SECONDS [destroy]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -63,6 +65,12 @@ int main(int argc, char** argv)
     if (!window) {
         std::fprintf(stderr, "no window titled %s\n", argv[1]);
         return 1;
+    }
+    if (destroy) {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return 0;
     }
     XEvent event {};
     event.xclient.type = ClientMessage;

@@ -863,8 +863,10 @@ TEST(IniFileSaveTest, SavesWholeOrLeavesTheOldBytesAndKeepsTheAttributes)
         }
         TTightDisk disk(row.temporaryRefused, row.room);
 
-        SaveWholeFile(ini, row.saved, disk);
+        const std::string failure = SaveWholeFile(ini, row.saved, disk);
 
+        // A save that came up short says so; the disk says nothing, so the words are a full disk's.
+        EXPECT_EQ(failure.empty(), row.expected == row.saved) << failure;
         const DWORD attributes = GetFileAttributesA(ini.c_str());
         ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ((attributes & FILE_ATTRIBUTE_HIDDEN) != 0, row.hidden);

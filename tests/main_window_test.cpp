@@ -676,6 +676,51 @@ TEST_F(MainWindowTest, ADragOfAnythingButLocalFilesIsRefusedAndChangesNothing)
     }
 }
 
+// A drag as a file manager sends it, text/uri-list lines. Only names on this machine are files to
+// play: a NUL (which no name holds, and which would cut it short), another host's file, or a
+// name relative to nothing refuse the whole drag; an empty host and localhost are this machine.
+TEST_F(MainWindowTest, FileUrlsNotOfThisMachineRefuseTheWholeDrag)
+{
+    const struct {
+        const char* name;
+        QByteArray uris;
+        const char* edit1; // nullptr: refused
+    } rows[] = {
+        {"a NUL in the name", "file:///d/v%00.avi\r\n", nullptr},
+        {"a NUL in the second name", "file:///d/s.srt\r\nfile:///d/v.avi%00.srt\r\n", nullptr},
+        {"another host's file", "file://otherhost/d/v.avi\r\n", nullptr},
+        {"another host's file beside a local one", "file:///d/s.srt\r\nfile://otherhost/d/v.avi\r\n", nullptr},
+        {"a name relative to nothing", "file:v.avi\r\n", nullptr},
+        {"a path relative to nothing", "file:d/v.avi\r\n", nullptr},
+        {"an empty host", "file:///d/v.avi\r\n", "/d/v.avi"},
+        {"no host at all", "file:/d/v.avi\r\n", "/d/v.avi"},
+        {"localhost", "file://localhost/d/v.avi\r\n", "/d/v.avi"},
+        {"localhost in capitals", "file://LOCALHOST/d/v.avi\r\n", "/d/v.avi"},
+        {"an escaped byte that is no NUL", "file:///d/v%01.avi\r\n", "/d/v\x01.avi"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rebuild();
+        window().Edit1->setText(QStringLiteral("/old/v.avi"));
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/uri-list"), row.uris);
+
+        QDragEnterEvent enter({300, 250}, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window(), &enter);
+        EXPECT_EQ(enter.isAccepted(), row.edit1 != nullptr);
+        // A refused drag is ignored even where its drop is delivered regardless.
+        QDropEvent drop({300, 250}, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window(), &drop);
+
+        EXPECT_EQ(drop.isAccepted(), row.edit1 != nullptr);
+        EXPECT_EQ(ToBytes(window().Edit1->text()), row.edit1 ? row.edit1 : "/old/v.avi");
+        EXPECT_EQ(launches().size(), row.edit1 ? 1u : 0u);
+        if (row.edit1 && !launches().empty()) {
+            EXPECT_EQ(launches().back(), (TLaunch{kPlayer, MovieArgs(row.edit1)}));
+        }
+    }
+}
+
 // Bytes that are not UTF-8 reach the player and the settings file as they came: restored from
 // kadrix.ini, played with the button and with Enter, dropped, and chosen in a file dialog.
 TEST(MainWindowBytes, EveryPathHandsThemOnUnchanged)

@@ -480,3 +480,45 @@ TEST(ProgramWin32, CarriesItsIconInEachSize)
 }
 
 } // namespace
+
+// A save at close that fails (here another program holds kadrix.ini open and lets no one replace
+// it) keeps the old settings, and a box of kadrix's over the window names the file and says why.
+TEST(ProgramWin32, ASaveThatFailsAtCloseSaysSo)
+{
+    const std::string folder = TStartedProgram::FolderFor("kadrix-unsaved-");
+    const std::string settings = QuietSettings(folder);
+    TStartedProgram program("kadrix-unsaved-", settings);
+    ASSERT_TRUE(program.Started) << ProgramPath();
+    const HWND main = WaitForWindow(program.Child.dwProcessId, "Tmain");
+    ASSERT_NE(main, nullptr);
+    const std::string ini = program.In("kadrix.ini");
+    const HANDLE held = CreateFileA(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const HWND edit1 = FindWindowExA(main, nullptr, "Edit", nullptr);
+    SendMessageA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\films\\lost.avi"));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+
+    HWND box = nullptr;
+    WaitUntil([&] {
+        TFound found{program.Child.dwProcessId, {}, {}};
+        EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
+        box = found.Boxes.empty() ? nullptr : found.Boxes[0];
+        return box != nullptr;
+    });
+    ASSERT_NE(box, nullptr) << "no box at close";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), main);
+    EXPECT_EQ(TextOf(box), "kadrix");
+    std::string said;
+    for (HWND text = FindWindowExA(box, nullptr, "Static", nullptr); text;
+         text = FindWindowExA(box, text, "Static", nullptr)) {
+        char bytes[2048] = {};
+        SendMessageA(text, WM_GETTEXT, sizeof bytes, reinterpret_cast<LPARAM>(bytes));
+        said += bytes;
+    }
+    EXPECT_NE(said.find(ini + ":"), std::string::npos) << said;
+    EXPECT_GT(said.size(), said.find(ini + ":") + ini.size() + 2) << "and why: " << said;
+    CloseHandle(held);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.EndsWell());
+    EXPECT_EQ(ReadWholeFile(ini).Bytes, settings);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Why the windows module at path must not be loaded into this program, in words; empty when it
+// may. A file cut short is mapped past its end, and the first touch there ends the program with
+// SIGBUS before it can say a word; a module of another build takes this program's types for its
+// own. Both are told from the file alone, before anything of it is loaded.
+std::string ModuleProblem(const std::string& path);
