@@ -33,36 +33,9 @@ namespace {
 // Runs work in a child process and returns what it returned.
 std::string InChild(const std::function<std::string()>& work)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        const std::string result = work();
-        for (std::size_t done = 0; done < result.size();) {
-            const ssize_t n = write(out[1], result.data() + done, result.size() - done);
-            if (n <= 0)
-                _exit(1);
-            done += static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(out[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-    return result;
+    const TChildRun run = RunInChild(work, {});
+    EXPECT_TRUE(run.Ended && WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << "child status " << run.Status;
+    return run.Printed;
 }
 
 // fontconfig's own answer for family at this moment, asked without any cache.

@@ -2,6 +2,7 @@
 // own. kadrix must show its window there and play what it is given, must not ask X first in a
 // Wayland session, and must start nothing where the toolkit could not open its windows.
 #include "qt/Bytes.h"
+#include "tests/Children.h"
 #include "tests/TestFiles.h"
 
 #include <QFile>
@@ -56,30 +57,6 @@ bool Accepts(const std::string& path)
 
 // The display servers this test started, which live on between the runs.
 std::vector<pid_t> Servers;
-
-// Waits until every child but the servers has ended and been reaped, orphans this test took
-// in as well: from then on nothing kadrix started can still write a record.
-bool OnlyServersLeft()
-{
-    return WaitUntil([] {
-        for (pid_t pid; (pid = waitpid(-1, nullptr, WNOHANG)) > 0;) {
-        }
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
-                continue;
-            std::istringstream rest(line.substr(line.rfind(')') + 2));
-            char state = 0;
-            pid_t parent = 0;
-            rest >> state >> parent;
-            const pid_t pid = std::atoi(entry.path().filename().c_str());
-            if (parent == getpid() && std::find(Servers.begin(), Servers.end(), pid) == Servers.end())
-                return false;
-        }
-        return true;
-    });
-}
 
 // A headless weston with its runtime folder and socket, "wayland-0" there, the name a client
 // looks for when WAYLAND_DISPLAY is unset.
@@ -289,7 +266,7 @@ TRun RunKadrix(const QStringList& arguments, const std::string& runtime,
             kadrix.kill();
     }
     kadrix.waitForFinished();
-    EXPECT_TRUE(OnlyServersLeft()) << "a player kadrix started is still running";
+    EXPECT_TRUE(AllChildrenGone(true, Servers)) << "a player kadrix started is still running";
     run.Played = std::filesystem::exists(argvFile);
     run.ExitCode = run.StillRunning ? -1 : kadrix.exitCode();
     run.Errors = ReadBytes(errorsFile);
