@@ -53,7 +53,8 @@ BOOL CALLBACK Collect(HWND window, LPARAM into)
 // kadrix.exe copied into a folder of its own and started there, as a user starts it; whatever
 // is left running at the end is ended, and the folder goes.
 struct TStartedProgram {
-    // settings, when given, is the kadrix.ini put beside it first, and a player goes there too.
+    // settings, when given, is the kadrix.ini put beside it first, and a player goes there too;
+    // kEmptySettings puts an empty kadrix.ini there, and no player.
     // tail follows the program's quoted name on its command line; output, when given, is its
     // standard output.
     explicit TStartedProgram(const char* name, const std::string& settings = {}, const std::string& tail = {},
@@ -62,7 +63,9 @@ struct TStartedProgram {
     {
         CreateDirectoryA(Folder.c_str(), nullptr);
         Copy("kadrix.exe");
-        if (!settings.empty()) {
+        if (&settings == &kEmptySettings) {
+            SaveWholeFile(In("kadrix.ini"), "");
+        } else if (!settings.empty()) {
             SaveWholeFile(In("kadrix.ini"), settings);
             Copy("mplayer.exe");
         }
@@ -95,6 +98,8 @@ struct TStartedProgram {
     TStartedProgram(const TStartedProgram&) = delete;
     TStartedProgram& operator=(const TStartedProgram&) = delete;
 
+    static inline const std::string kEmptySettings;
+
     static std::string FolderFor(const char* name)
     {
         char temp[MAX_PATH];
@@ -117,9 +122,10 @@ struct TStartedProgram {
     bool Started = false;
 };
 
+// Unpacked from the zip, with its empty kadrix.ini, which keeps the settings beside it.
 TEST(ProgramWin32, ShowsItsWindowAndSavesItsSettingsWhenClosed)
 {
-    TStartedProgram program("kadrix-program-");
+    TStartedProgram program("kadrix-program-", TStartedProgram::kEmptySettings);
     ASSERT_TRUE(program.Started) << ProgramPath();
     const PROCESS_INFORMATION& child = program.Child;
 
