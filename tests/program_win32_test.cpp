@@ -395,6 +395,35 @@ TEST(ProgramWin32, SettingsOkPointsTheLoadDialogAtTheNewMovieFolder)
     EXPECT_EQ(TextOf(video), expected);
 }
 
+// The manifest, read back from kadrix.exe: today's common controls, the user's own rights, the
+// Windows versions it knows, and windows it scales itself.
+TEST(ProgramWin32, CarriesItsManifest)
+{
+    const HMODULE module =
+        LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr) << ProgramPath();
+    const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    const std::string manifest(bytes, SizeofResource(module, found));
+    FreeLibrary(module);
+    const struct {
+        const char* name;
+        const char* text;
+    } rows[] = {
+        {"common controls 6", R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"},
+        {"the user's own rights", R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"},
+        {"Windows 7", R"(<supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/>)"},
+        {"Windows 8.1", R"(<supportedOS Id="{1f676c76-80e1-4239-95bb-83d0f6d0da78}"/>)"},
+        {"Windows 10 and 11", R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)"},
+        {"system DPI awareness", R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(manifest.find(row.text), std::string::npos) << manifest;
+    }
+}
+
 TEST(ProgramWin32, CarriesItsVersion)
 {
     const std::string program = ProgramPath();
