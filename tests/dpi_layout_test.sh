@@ -16,6 +16,6 @@ WINEDEBUG=-all wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/
 export KADRIX_TEST_DPI="$dpi"
 failed=0
 for test in "$@"; do
-  WINEDEBUG=-all wine "$test" --gtest_brief=1 --gtest_filter='*Layout*:*MSSansSerif*:*NoControlIsUnder*' || failed=1
+  WINEDEBUG=-all wine "$test" --gtest_brief=1 --gtest_filter='*Layout*:*MSSansSerif*:*NoControlIsUnder*:*Indents*' || failed=1
 done
 exit "$failed"

@@ -1,4 +1,5 @@
 #include "win32/ShellTree.h"
+#include "win32/Win32Window.h"
 
 #include <shlwapi.h>
 #include <windowsx.h>
@@ -60,7 +61,7 @@ void TShellTree::Fill()
     Filled = true;
     // The notifications come in their ANSI form, whichever form the parent window has.
     TreeView_SetUnicodeFormat(Tree, FALSE);
-    SendMessageA(Tree, TVM_SETINDENT, 19, 0);
+    SendMessageA(Tree, TVM_SETINDENT, Scaled(19), 0);
     SHFILEINFOA info{};
     const auto images = reinterpret_cast<HIMAGELIST>(SHGetFileInfoA(
         reinterpret_cast<LPCSTR>(&kDesktop), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
