@@ -5,7 +5,7 @@
 # windows-tests.sh, which installs and uninstalls it under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-kadrix_extra_packages=(g++-mingw-w64-x86-64-posix nsis)
+kadrix_extra_packages=(g++-mingw-w64-x86-64-posix zip nsis)
 kadrix_tests=1
 source scripts/setup.sh
 

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dpi=${1:-96}
-kadrix_extra_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb imagemagick xdotool optipng nsis)
+kadrix_extra_packages=(g++-mingw-w64-x86-64-posix zip wine wine64 fonts-wine xvfb imagemagick xdotool optipng nsis)
 kadrix_tests=1
 source scripts/setup.sh
 
