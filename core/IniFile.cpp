@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -120,7 +121,7 @@ bool ReadSettings(TIniReader& in, TAppState& state, TRecentParameters& recent,
 
 void ApplyDefaults(TAppState& state, bool portable)
 {
-    if (std::string player = DefaultPlayerPath(state.ProgramDir); !player.empty())
+    if (std::string player = DefaultPlayerPath(state.ProgramDir, portable); !player.empty())
         state.PlayerPath = std::move(player);
     state.MovieDir = DefaultMovieDir(state.ProgramDir, portable);
     state.CacheSize = kDefaultCacheSize;
@@ -153,20 +154,27 @@ std::string FileContents(const TAppState& state, const TRecentParameters& recent
 
 } // namespace
 
-TIniLocation IniFileLocation(const std::string& programDir, TPathStyle style)
+std::string IniFileBeside(const std::string& programDir, TPathStyle style)
 {
-    // On Windows the settings have always gone with the program, so a stick carries them.
+    // On Windows the backslash has always been put between, so a program at a drive root has
+    // C:\\kadrix.ini, which the system reads as C:\kadrix.ini.
     if (style == TPathStyle::Windows)
-        return {programDir + "\\kadrix.ini", true};
+        return programDir + "\\kadrix.ini";
     std::string beside = programDir;
     if (!beside.empty() && beside.back() != '/')
         beside += '/';
-    beside += "kadrix.ini";
-    // Only a kadrix.ini the user put beside the program makes it portable; a writable program
-    // folder is no sign of that (~/.local/bin, a build folder).
-    if (NameExists(beside))
-        return {beside, true};
-    return {ConfigFolder() + "/kadrix/kadrix.ini", false};
+    return beside + "kadrix.ini";
+}
+
+TIniLocation IniFileLocation(const std::string& programDir, TPathStyle style)
+{
+    // Only a kadrix.ini the user put beside the program makes it portable, as the zip does with
+    // an empty one: a writable program folder is no sign of that (~/.local/bin, a build folder),
+    // and an installed program's folder is not writable at all.
+    if (std::string beside = IniFileBeside(programDir, style); NameExists(beside))
+        return {std::move(beside), true};
+    const char* separator = style == TPathStyle::Windows ? "\\" : "/";
+    return {ConfigFolder() + separator + "kadrix" + separator + "kadrix.ini", false};
 }
 
 std::string DefaultMovieDir(const std::string& programDir, bool portable)

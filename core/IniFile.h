@@ -7,14 +7,15 @@
 #include <optional>
 #include <string>
 
-// Where kadrix.ini lives for a program in programDir. On Windows always beside the program; on
-// POSIX beside it when one is already there (portable use), otherwise in the user's config
-// folder.
+// Where kadrix.ini lives for a program in programDir: beside it when one is already there
+// (portable use), otherwise in the user's config folder (%APPDATA%\kadrix on Windows).
 struct TIniLocation {
     std::string Path;
     bool Portable = false;
 };
 TIniLocation IniFileLocation(const std::string& programDir, TPathStyle style = kNativePathStyle);
+// The kadrix.ini beside a program in programDir, whether or not there is one.
+std::string IniFileBeside(const std::string& programDir, TPathStyle style = kNativePathStyle);
 
 // Reads the settings at start-up; fills the persisted fields of state, IniPath, IniUsable and
 // recent.

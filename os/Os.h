@@ -57,9 +57,10 @@ std::string GetSystemDir(TSystemDirKind kind);
 // runs until anything fontconfig reads changes (FontCache.h).
 std::string SubtitleFontFile();
 
-// The player kadrix uses when the settings name none: one beside the program; on POSIX, else
-// one on PATH.
-std::string DefaultPlayerPath(const std::string& programDir);
+// The player kadrix uses when the settings name none: one beside the program, else the first on
+// PATH. On Windows a portable copy, whose settings are beside it, takes only the one beside it,
+// as it always has; POSIX looks on PATH either way.
+std::string DefaultPlayerPath(const std::string& programDir, bool portable = false);
 
 // The file this process was started from.
 std::string ExecutablePath();

@@ -398,7 +398,7 @@ std::string SubtitleFontFile()
     return file;
 }
 
-std::string DefaultPlayerPath(const std::string& programDir)
+std::string DefaultPlayerPath(const std::string& programDir, bool)
 {
     std::string beside = programDir;
     if (beside.empty() || beside.back() != '/')

@@ -171,6 +171,33 @@ std::string ShellFolder(int folder)
     return buffer;
 }
 
+// The first mplayer.exe in a folder of PATH, as the shell would find it typed by name; an entry
+// may be quoted, and an empty one names no folder.
+std::string PlayerOnPath()
+{
+    const DWORD size = GetEnvironmentVariableA("PATH", nullptr, 0);
+    if (size == 0)
+        return {};
+    std::string path(size, '\0');
+    path.resize(GetEnvironmentVariableA("PATH", path.data(), size));
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find(';', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string folder = path.substr(start, end - start);
+        if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"')
+            folder = folder.substr(1, folder.size() - 2);
+        if (!folder.empty()) {
+            if (folder.back() != '\\' && folder.back() != '/')
+                folder += '\\';
+            if (const std::string player = folder + "mplayer.exe"; FileExists(player))
+                return player;
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
 } // namespace
 
 void StartProgram(const std::string& program, const std::string& parameters, const std::vector<std::string>&,
@@ -236,10 +263,12 @@ std::string SubtitleFontFile()
     return file;
 }
 
-std::string DefaultPlayerPath(const std::string& programDir)
+std::string DefaultPlayerPath(const std::string& programDir, bool portable)
 {
     const std::string beside = WindowsPlayerBeside(programDir);
-    return FileExists(beside) ? beside : std::string();
+    if (FileExists(beside))
+        return beside;
+    return portable ? std::string() : PlayerOnPath();
 }
 
 std::string ExecutablePath()

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
 kadrix_tests=1
-kadrix_extra_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb)
+kadrix_extra_packages=(g++-mingw-w64-x86-64-posix zip wine wine64 fonts-wine xvfb)
 source scripts/setup.sh
 source scripts/wine-session.sh
 

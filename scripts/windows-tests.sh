@@ -5,7 +5,7 @@
 # (scripts/windows-tests.sh -L window, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-kadrix_extra_packages=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine xvfb)
+kadrix_extra_packages=(g++-mingw-w64-x86-64-posix zip wine wine64 fonts-wine xvfb nsis)
 kadrix_tests=1
 source scripts/setup.sh
 source scripts/wine-session.sh

@@ -4,7 +4,7 @@
 # the zip too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-kadrix_extra_packages=(g++-mingw-w64-x86-64-posix)
+kadrix_extra_packages=(g++-mingw-w64-x86-64-posix zip)
 kadrix_tests=1
 source scripts/setup.sh
 

@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the Windows tests under wine. kadrix_wine_session <build>
-# starts a session for that build folder: a new wine prefix in it, a display of its own, and an
+# [WIDTHxHEIGHT] starts a session for that build folder: a new wine prefix in it, a display of its
+# own (of that size, 1024x768 when not given), and an
 # EXIT trap that ends both. The prefix is made in the background, so the caller can build
 # meanwhile (the build needs no wine); kadrix_wine_ready waits for it and finishes the set-up.
 # From then on ctest can run in that folder as many times as the caller likes.
@@ -19,7 +20,7 @@ kadrix_wine_session() {
   # The window tests draw on a display of their own, which the wine processes find from the
   # start.
   source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
-  kadrix_display
+  kadrix_display "${2:-1024x768}"
   trap kadrix_wine_end EXIT
   (wineboot -i && wineserver -w) >/dev/null 2>&1 &
   kadrix_wine_prefix_pid=$!

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,36 @@ inline RECT PlaceIn(HWND control, HWND parent)
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+// The screen's pixels per inch. A run that sets the resolution says which it set in
+// KADRIX_TEST_DPI, so a setting that did not take fails rather than tests 96 again.
+inline int ScreenDpiSeen()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    if (const char* asked = std::getenv("KADRIX_TEST_DPI")) {
+        EXPECT_EQ(dpi, std::atoi(asked)) << "the screen's resolution";
+    }
+    return dpi;
+}
+
+// A length of the layout, drawn for 96 pixels per inch, on this screen.
+inline double OnScreen(int layoutPixels)
+{
+    return layoutPixels * ScreenDpiSeen() / 96.0;
+}
+
+// A place or size as the layout gives it: exactly at 96 pixels per inch, and within a pixel of it
+// scaled at any other resolution.
+inline void ExpectScaled(long actual, int layoutPixels, const char* what)
+{
+    if (ScreenDpiSeen() == 96) {
+        EXPECT_EQ(actual, layoutPixels) << what;
+    } else {
+        EXPECT_NEAR(actual, OnScreen(layoutPixels), 1.0) << what;
+    }
 }
 
 enum { kNoButton = -1 };
@@ -53,11 +84,11 @@ RECT ExpectLaidOut(HWND control, HWND parent, const TWindowLayout& layout, const
     }
     const TPlace place = layout.ClientPlace(row.name);
     const RECT rect = PlaceIn(control, parent);
-    EXPECT_EQ(rect.left, place.Left);
-    EXPECT_EQ(rect.top, place.Top);
+    ExpectScaled(rect.left, place.Left, "left");
+    ExpectScaled(rect.top, place.Top, "top");
     if (place.Width) {
-        EXPECT_EQ(rect.right - rect.left, place.Width);
-        EXPECT_EQ(rect.bottom - rect.top, place.Height);
+        ExpectScaled(rect.right - rect.left, place.Width, "width");
+        ExpectScaled(rect.bottom - rect.top, place.Height, "height");
     }
     return rect;
 }
@@ -83,15 +114,16 @@ inline void ExpectNothingUnderAFrame(HWND window)
     }
 }
 
-// The control's font is 8 points of MS Sans Serif, and the screen really draws with that face,
-// not with a stand-in for a missing one.
+// The control's font is 8 points of MS Sans Serif at the screen's resolution (11 pixels high at
+// 96 pixels per inch), and the screen really draws with that face, not with a stand-in for a
+// missing one.
 inline void ExpectDialogFont(HWND control)
 {
     const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
     LOGFONTA logFont{};
     GetObjectA(font, sizeof logFont, &logFont);
-    EXPECT_EQ(logFont.lfHeight, -11);
+    EXPECT_EQ(logFont.lfHeight, -MulDiv(8, ScreenDpiSeen(), 72));
     EXPECT_STREQ(logFont.lfFaceName, "MS Sans Serif");
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, font);
@@ -124,8 +156,8 @@ inline void ExpectFixedDialog(HWND dialog, const std::string& windowClass, const
     EXPECT_EQ(WindowText(dialog), caption);
     RECT client{};
     GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, width);
-    EXPECT_EQ(client.bottom, height);
+    ExpectScaled(client.right, width, "client width");
+    ExpectScaled(client.bottom, height, "client height");
     const LONG_PTR style = GetWindowLongPtrA(dialog, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU);
     EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);

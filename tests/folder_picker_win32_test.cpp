@@ -355,7 +355,7 @@ TEST_F(FolderPickerWin32, TheTreeHasNoLineOrButtonAtItsTopEditsNamesAndIndents19
               TVS_HASLINES | TVS_HASBUTTONS | TVS_EDITLABELS | WS_TABSTOP);
     EXPECT_EQ(style & TVS_LINESATROOT, 0);
     EXPECT_TRUE(GetWindowLongPtrA(Tree(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-    EXPECT_EQ(SendMessageA(Tree(), TVM_GETINDENT, 0, 0), 19);
+    ExpectScaled(SendMessageA(Tree(), TVM_GETINDENT, 0, 0), 19, "indent");
 }
 
 TEST_F(FolderPickerWin32, TabGoesFromOkToCancelToTheTree)

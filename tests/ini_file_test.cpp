@@ -433,9 +433,9 @@ TEST_F(IniFileTest, SavedStatesHaveTheirExactBytes)
     }
 }
 
-// The Windows rule asks no file system: the settings are beside the program, a backslash always
-// put between, so a program at a drive root has C:\\kadrix.ini.
-TEST(IniFileLocationTest, OnWindowsTheFileIsBesideTheProgram)
+// The Windows name beside the program has a backslash always put between, so a program at a
+// drive root has C:\\kadrix.ini.
+TEST(IniFileLocationTest, OnWindowsTheFileBesideTheProgramIsNamedWithABackslash)
 {
     const struct {
         std::string programDir;
@@ -447,9 +447,7 @@ TEST(IniFileLocationTest, OnWindowsTheFileIsBesideTheProgram)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.programDir);
-        const TIniLocation location = IniFileLocation(row.programDir, TPathStyle::Windows);
-        EXPECT_EQ(location.Path, row.path);
-        EXPECT_TRUE(location.Portable);
+        EXPECT_EQ(IniFileBeside(row.programDir, TPathStyle::Windows), row.path);
     }
 }
 
@@ -733,25 +731,53 @@ TEST(IniFilePermissionsTest, SaveCutShortAtItsLastByteLeavesTheOldBytes)
 }
 #else
 
-// No kadrix.ini beside the program: one is made there, empty, and the defaults apply. The player
-// is looked for beside the program only, never on PATH.
-TEST_F(IniFileTest, MissingFileIsCreatedEmptyBesideTheProgram)
+// The user's own settings file, %APPDATA%\\kadrix\\kadrix.ini, and its folder, which a test
+// removes again.
+std::string AppDataFolder()
 {
-    const struct {
-        const char* name;
-        bool playerBesideProgram;
-        bool playerOnPath;
-        std::string expectedPlayer;
-    } rows[] = {
-        {"player beside the program", true, true, kBeside},
-        {"a player only on PATH is not taken", false, true, ""},
-        {"no player anywhere", false, false, ""},
+    return ConfigFolder() + "\\kadrix";
+}
+std::string AppDataIni()
+{
+    return AppDataFolder() + "\\kadrix.ini";
+}
+
+// The movie folder of settings that live in %APPDATA%: the user's Videos folder, else home.
+std::string UsersMovieFolder()
+{
+    return DirectoryExists(VideosFolder()) ? VideosFolder() : HomeFolder();
+}
+
+struct TWindowsMissingRow {
+    const char* name;
+    // An empty kadrix.ini beside the program, as the portable zip has.
+    bool emptyIniBeside;
+    bool playerBesideProgram;
+    bool playerOnPath;
+    std::string expectedPlayer;
+};
+
+// Without a kadrix.ini beside the program, as installed into Program Files, an empty one is made
+// in %APPDATA%\\kadrix and the defaults apply: the Videos folder, and the player beside the
+// program or else the first on PATH. With an empty one beside it, as unpacked from the zip, that
+// one is used: the movie folder is the program's, and only a player beside it is taken.
+TEST_F(IniFileTest, MissingSettingsAreMadeInAppDataUnlessAnEmptyFileIsBesideTheProgram)
+{
+    const TWindowsMissingRow rows[] = {
+        {"installed: player beside the program wins", false, true, true, kBeside},
+        {"installed: player on PATH", false, false, true, "~\\path\\mplayer.exe"},
+        {"installed: no player anywhere", false, false, false, ""},
+        {"portable: player beside the program", true, true, true, kBeside},
+        {"portable: a player only on PATH is not taken", true, false, true, ""},
     };
-    for (const auto& row : rows) {
+    for (const TWindowsMissingRow& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove(Ini());
+        fs::remove(AppDataIni());
         fs::remove(Expand(kBeside));
         fs::remove(dir.Path() / "path" / "mplayer.exe");
+        if (row.emptyIniBeside)
+            WriteBytes(Ini(), "");
         if (row.playerBesideProgram)
             WriteBytes(Expand(kBeside), "");
         if (row.playerOnPath)
@@ -763,26 +789,41 @@ TEST_F(IniFileTest, MissingFileIsCreatedEmptyBesideTheProgram)
 
         Load();
 
-        EXPECT_EQ(Loaded(), Expand(TValues{row.expectedPlayer, "~", 1000, 1}));
+        const std::string movies = row.emptyIniBeside ? dir.Path().string() : UsersMovieFolder();
+        EXPECT_EQ(Loaded(), Expand(TValues{row.expectedPlayer, movies, 1000, 1}));
         EXPECT_TRUE(state.IniUsable);
         EXPECT_EQ(boxes.Shown, std::vector<TMessage>{});
-        EXPECT_EQ(state.IniPath, dir.Path().string() + "\\kadrix.ini");
-        ASSERT_TRUE(fs::is_regular_file(Ini()));
-        EXPECT_EQ(fs::file_size(Ini()), 0u);
+        const std::string used = row.emptyIniBeside ? dir.Path().string() + "\\kadrix.ini" : AppDataIni();
+        EXPECT_EQ(state.IniPath, used);
+        ASSERT_TRUE(FileExists(used));
+        EXPECT_EQ(ReadWholeFile(used).Bytes, "");
+        EXPECT_EQ(PathExists(Ini().string()), row.emptyIniBeside) << "a kadrix.ini beside the program";
+        EXPECT_EQ(PathExists(AppDataIni()), !row.emptyIniBeside) << "a kadrix.ini in %APPDATA%";
+
+        // What the next start reads is what this one saved.
+        state.CacheSize = 2345;
+        SaveIniFile(state, recent);
+        EXPECT_NE(ReadWholeFile(used).Bytes.find("\r\n2345\r\n"), std::string::npos);
     }
+    fs::remove(AppDataIni());
 }
 
-TEST_F(IniFileTest, FileThatCannotBeMadeIsReported)
+// Where %APPDATA%\\kadrix cannot be made, a file of that name in its place, the start says so and
+// saves nothing.
+TEST_F(IniFileTest, SettingsThatCannotBeMadeInAppDataAreReported)
 {
-    // A drive letter that names no drive.
-    state.ProgramDir = "Q:\\kadrix";
-    ASSERT_FALSE(PathExists("Q:\\"));
+    std::error_code ignored;
+    fs::remove_all(AppDataFolder(), ignored);
+    WriteBytes(AppDataFolder(), "in the way");
 
     Load();
 
     EXPECT_FALSE(state.IniUsable);
     EXPECT_EQ(boxes.Shown, std::vector<TMessage>{kCannotCreate});
-    EXPECT_EQ(Loaded(), (TValues{"", "Q:\\kadrix", 1000, 1}));
+    EXPECT_EQ(Loaded(), (TValues{"", UsersMovieFolder(), 1000, 1}));
+    SaveIniFile(state, recent);
+    EXPECT_EQ(ReadWholeFile(AppDataFolder()).Bytes, "in the way");
+    fs::remove(AppDataFolder());
 }
 
 TEST_F(IniFileTest, ReadOnlyFileIsLeftAsItWas)
@@ -887,8 +928,9 @@ struct TRootFiles {
     std::vector<std::string> Paths;
 };
 
-// A program at a drive root: the backslash is put in all the same, so the file is C:\\kadrix.ini;
-// the player is C:\mplayer.exe, and the movies are at the root.
+// A portable program at a drive root, its empty kadrix.ini beside it: the backslash is put in
+// all the same, so the file is C:\\kadrix.ini; the player is C:\mplayer.exe, and the movies are
+// at the root.
 TEST(IniFileAtADriveRootTest, FileAndPlayerBesideTheProgram)
 {
     const std::string root = GetSystemDir(sdTemp).substr(0, 3);
@@ -897,6 +939,7 @@ TEST(IniFileAtADriveRootTest, FileAndPlayerBesideTheProgram)
     ASSERT_FALSE(PathExists(ini)) << "in the way: " << ini;
     ASSERT_FALSE(PathExists(player)) << "in the way: " << player;
     const TRootFiles made({ini, player});
+    WriteBytes(ini, "");
     WriteBytes(player, "");
     TAppState state;
     state.ProgramDir = FolderPart(root + "kadrix.exe");

@@ -131,8 +131,8 @@ TEST(MainWindowWin32, IsAFixedWindowWithTheClientAreaOfTheLayout)
     EXPECT_EQ(WindowText(window), kMainLayout.Caption);
     RECT client;
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right - client.left, kMainLayout.ClientWidth);
-    EXPECT_EQ(client.bottom - client.top, kMainLayout.ClientHeight);
+    ExpectScaled(client.right - client.left, kMainLayout.ClientWidth, "client width");
+    ExpectScaled(client.bottom - client.top, kMainLayout.ClientHeight, "client height");
     const LONG style = GetWindowLongA(window, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
     EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
@@ -152,7 +152,7 @@ TEST(MainWindowWin32, ControlsAreWhereTheLayoutPutsThem)
         if (laidOut.Kind == TControlKind::Label) {
             // As large as its text, which ends before its field.
             EXPECT_GT(rect.right - rect.left, 0);
-            EXPECT_LT(rect.right, kMainLayout.ClientPlace(laidOut.LabelFor).Left);
+            EXPECT_LT(rect.right, OnScreen(kMainLayout.ClientPlace(laidOut.LabelFor).Left));
         }
     }
 }
@@ -237,6 +237,38 @@ TEST(MainWindowWin32, TheFocusStartsInTheVideoBoxAndComesBackWhereItWas)
     Pump(rig.Window);
     EXPECT_EQ(GetFocus(), rig.Window.Edit5);
     DestroyWindow(other);
+}
+
+// With the manifest's common controls, Ctrl+A in a field selects all its text, as users expect of
+// a Windows edit box; the classic ones select nothing.
+TEST(MainWindowWin32, CtrlASelectsAllOfAField)
+{
+    TRig rig;
+    ShowWindow(rig.Window.Handle(), SW_SHOW);
+    SetForegroundWindow(rig.Window.Handle());
+    Pump(rig.Window);
+    const std::string text = "C:\\films\\a film.avi";
+    Type(rig.Window.Edit1, text);
+    SetFocus(rig.Window.Edit1);
+    SendMessageA(rig.Window.Edit1, EM_SETSEL, 0, 0);
+    ASSERT_EQ(GetFocus(), rig.Window.Edit1);
+
+    INPUT keys[4] = {};
+    for (INPUT& key : keys)
+        key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_CONTROL;
+    keys[1].ki.wVk = keys[2].ki.wVk = 'A';
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
+    DWORD start = 0, end = 0;
+    WaitUntil([&] {
+        Pump(rig.Window);
+        SendMessageA(rig.Window.Edit1, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return end != 0;
+    });
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, text.size());
+    EXPECT_EQ(WindowText(rig.Window.Edit1), text) << "the keys typed nothing into the field";
 }
 
 TEST(MainWindowWin32, EnterPlaysTheMovieOrTheURLByItsBox)

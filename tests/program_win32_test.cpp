@@ -53,7 +53,8 @@ BOOL CALLBACK Collect(HWND window, LPARAM into)
 // kadrix.exe copied into a folder of its own and started there, as a user starts it; whatever
 // is left running at the end is ended, and the folder goes.
 struct TStartedProgram {
-    // settings, when given, is the kadrix.ini put beside it first, and a player goes there too.
+    // settings, when given, is the kadrix.ini put beside it first, and a player goes there too;
+    // kEmptySettings puts an empty kadrix.ini there, and no player.
     // tail follows the program's quoted name on its command line; output, when given, is its
     // standard output.
     explicit TStartedProgram(const char* name, const std::string& settings = {}, const std::string& tail = {},
@@ -62,7 +63,9 @@ struct TStartedProgram {
     {
         CreateDirectoryA(Folder.c_str(), nullptr);
         Copy("kadrix.exe");
-        if (!settings.empty()) {
+        if (&settings == &kEmptySettings) {
+            SaveWholeFile(In("kadrix.ini"), "");
+        } else if (!settings.empty()) {
             SaveWholeFile(In("kadrix.ini"), settings);
             Copy("mplayer.exe");
         }
@@ -95,6 +98,8 @@ struct TStartedProgram {
     TStartedProgram(const TStartedProgram&) = delete;
     TStartedProgram& operator=(const TStartedProgram&) = delete;
 
+    static inline const std::string kEmptySettings;
+
     static std::string FolderFor(const char* name)
     {
         char temp[MAX_PATH];
@@ -117,9 +122,10 @@ struct TStartedProgram {
     bool Started = false;
 };
 
+// Unpacked from the zip, with its empty kadrix.ini, which keeps the settings beside it.
 TEST(ProgramWin32, ShowsItsWindowAndSavesItsSettingsWhenClosed)
 {
-    TStartedProgram program("kadrix-program-");
+    TStartedProgram program("kadrix-program-", TStartedProgram::kEmptySettings);
     ASSERT_TRUE(program.Started) << ProgramPath();
     const PROCESS_INFORMATION& child = program.Child;
 
@@ -387,6 +393,35 @@ TEST(ProgramWin32, SettingsOkPointsTheLoadDialogAtTheNewMovieFolder)
     const std::string expected = movies + "\\film.avi";
     WaitUntil([&] { return TextOf(video) == expected; });
     EXPECT_EQ(TextOf(video), expected);
+}
+
+// The manifest, read back from kadrix.exe: today's common controls, the user's own rights, the
+// Windows versions it knows, and windows it scales itself.
+TEST(ProgramWin32, CarriesItsManifest)
+{
+    const HMODULE module =
+        LoadLibraryExA(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr) << ProgramPath();
+    const HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    const std::string manifest(bytes, SizeofResource(module, found));
+    FreeLibrary(module);
+    const struct {
+        const char* name;
+        const char* text;
+    } rows[] = {
+        {"common controls 6", R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"},
+        {"the user's own rights", R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)"},
+        {"Windows 7", R"(<supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/>)"},
+        {"Windows 8.1", R"(<supportedOS Id="{1f676c76-80e1-4239-95bb-83d0f6d0da78}"/>)"},
+        {"Windows 10 and 11", R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)"},
+        {"system DPI awareness", R"(<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(manifest.find(row.text), std::string::npos) << manifest;
+    }
 }
 
 TEST(ProgramWin32, CarriesItsVersion)

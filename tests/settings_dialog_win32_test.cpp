@@ -157,7 +157,7 @@ TEST(SettingsDialogWin32, ControlsAreWhereTheLayoutPutsThem)
             GetTextExtentPoint32A(dc, laidOut.Caption, static_cast<int>(std::string(laidOut.Caption).size()), &text);
             EXPECT_EQ(rect.right - rect.left, text.cx);
             EXPECT_EQ(rect.bottom - rect.top, text.cy);
-            EXPECT_LT(rect.right, kSettingsLayout.ClientPlace(laidOut.LabelFor).Left);
+            EXPECT_LT(rect.right, OnScreen(kSettingsLayout.ClientPlace(laidOut.LabelFor).Left));
         }
     }
     SelectObject(dc, old);

@@ -61,6 +61,12 @@ kadrix_win32_tests(kadrix_win32
 )
 target_link_libraries(accessibility_win32_test PRIVATE oleacc oleaut32 ole32)
 
+# With kadrix.exe's manifest, so they see the controls and the resolution it does.
+foreach(name main_window_win32_test modal_dialog_win32_test spin_edit_win32_test settings_dialog_win32_test
+    file_dialog_win32_test folder_picker_win32_test accessibility_win32_test)
+  target_sources(${name} PRIVATE ${KADRIX_MANIFEST_RC})
+endforeach()
+
 # kadrix.exe as a whole, started as a user starts it.
 kadrix_win32_tests(kadrix_core
   program_win32_test
@@ -69,6 +75,21 @@ target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:
   KADRIX_VERSION="${KADRIX_VERSION}")
 target_link_libraries(program_win32_test PRIVATE version shell32)
 add_dependencies(program_win32_test kadrix fake_player_win32)
+
+# The same windows on a 120 pixels per inch screen, a 125 % one.
+add_test(NAME dpi_layout_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/dpi_layout_test.sh 120
+  $<TARGET_FILE:main_window_win32_test> $<TARGET_FILE:settings_dialog_win32_test>
+  $<TARGET_FILE:folder_picker_win32_test>)
+set_tests_properties(dpi_layout_test PROPERTIES TIMEOUT 120)
+
+# The installer, installed and uninstalled silently in a prefix of its own, on a display of its own.
+if(KADRIX_INSTALLER)
+  add_test(NAME installer_test COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/installer_test.sh ${PROJECT_SOURCE_DIR}
+    ${KADRIX_INSTALLER} $<TARGET_FILE:kadrix> $<TARGET_FILE:fake_player_win32>)
+  set_tests_properties(installer_test PROPERTIES TIMEOUT 240 LABELS launch)
+else()
+  add_test(NAME installer_test COMMAND sh -c "echo 'no makensis: install nsis' >&2; exit 1")
+endif()
 
 # What the portable zip ships, checked on this machine rather than under wine.
 add_test(NAME imports_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports_test.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:kadrix>)
@@ -79,7 +100,7 @@ set_tests_properties(imports_test zip_test PROPERTIES TIMEOUT 60)
 # activation, and so the focus, from each other. One at a time.
 set(window_tests main_window_win32_test modal_dialog_win32_test spin_edit_win32_test
   settings_dialog_win32_test file_dialog_win32_test folder_picker_win32_test program_win32_test
-  accessibility_win32_test)
+  accessibility_win32_test dpi_layout_test)
 set_tests_properties(${window_tests} PROPERTIES RESOURCE_LOCK display)
 # Labels pick the tests that lean on the display or on started processes, for runs of their own
 # (ctest -L 'window|launch'). kadrix.exe as a whole both shows windows and starts the player.

@@ -1,4 +1,5 @@
 #include "win32/ShellTree.h"
+#include "win32/Win32Window.h"
 
 #include <shlwapi.h>
 #include <windowsx.h>
@@ -60,12 +61,13 @@ void TShellTree::Fill()
     Filled = true;
     // The notifications come in their ANSI form, whichever form the parent window has.
     TreeView_SetUnicodeFormat(Tree, FALSE);
-    SendMessageA(Tree, TVM_SETINDENT, 19, 0);
     SHFILEINFOA info{};
     const auto images = reinterpret_cast<HIMAGELIST>(SHGetFileInfoA(
         reinterpret_cast<LPCSTR>(&kDesktop), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     // The system image list is the shell's: a tree view never destroys the lists it is given.
     TreeView_SetImageList(Tree, images, TVSIL_NORMAL);
+    // After the image list, which may set an indent of its own.
+    SendMessageA(Tree, TVM_SETINDENT, Scaled(19), 0);
     if (FAILED(SHGetDesktopFolder(Desktop.GetAddressOf())))
         return;
 

@@ -18,12 +18,33 @@ int Depth(const TWindowLayout& layout, const TControlLayout& control)
 
 } // namespace
 
+int ScreenDpi()
+{
+    static const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return pixels > 0 ? pixels : 96;
+    }();
+    return dpi;
+}
+
+int Scaled(int pixels)
+{
+    return MulDiv(pixels, ScreenDpi(), 96);
+}
+
+TPlace Scaled(const TPlace& place)
+{
+    const int left = Scaled(place.Left);
+    const int top = Scaled(place.Top);
+    return {left, top, Scaled(place.Left + place.Width) - left, Scaled(place.Top + place.Height) - top};
+}
+
 HFONT DialogFont()
 {
     static const HFONT font = [] {
-        HDC screen = GetDC(nullptr);
-        const int height = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
-        ReleaseDC(nullptr, screen);
+        const int height = -MulDiv(8, ScreenDpi(), 72);
         return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
     }();
@@ -87,7 +108,7 @@ TWin32Window::TWin32Window(const TFrame& frame, const char* caption, int clientW
         windowClass.lpszClassName = frame.ClassName;
         RegisterClassA(&windowClass);
     }
-    RECT outer{0, 0, clientWidth, clientHeight};
+    RECT outer{0, 0, Scaled(clientWidth), Scaled(clientHeight)};
     AdjustWindowRectEx(&outer, frame.Style, FALSE, frame.ExStyle);
     Window = CreateWindowExA(frame.ExStyle, frame.ClassName, caption, frame.Style, frame.X, frame.Y,
                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, this);
@@ -115,7 +136,7 @@ HWND TWin32Window::MakeControl(const TWindowLayout& layout, const TControlLayout
                                DWORD style, DWORD exStyle, int id, const char* text)
 {
     const char* shown = text ? text : control.Caption;
-    TPlace place = layout.ClientPlace(control.Name);
+    TPlace place = Scaled(layout.ClientPlace(control.Name));
     if (control.Kind == TControlKind::Label) {
         const SIZE size = DialogTextSize(shown);
         place.Width = size.cx;

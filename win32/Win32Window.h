@@ -11,6 +11,16 @@
 #include <string_view>
 #include <vector>
 
+// The screen's pixels per inch. The layout is drawn for 96; at any other resolution every place
+// and size is scaled by it, as the font is, so the windows keep their look and their text stays
+// sharp (kadrix.exe says in its manifest that it scales itself).
+int ScreenDpi();
+// A length of the 96 pixels per inch layout on this screen.
+int Scaled(int pixels);
+// A place of the layout on this screen: its edges are scaled, so controls that touch or line up
+// at 96 pixels per inch still do.
+TPlace Scaled(const TPlace& place);
+
 // 8 points of MS Sans Serif at the screen's resolution; one font for every window.
 HFONT DialogFont();
 // The room a text takes in that font: a label is made as large as its text.
@@ -59,9 +69,9 @@ public:
     // first in the tab order.
     HWND MakeControl(const char* windowClass, const char* text, DWORD style, DWORD exStyle, int id, int x, int y,
                      int width, int height);
-    // A control of layout at its place in the client area, showing text, or its caption when
-    // none is given, and called by its own name where the layout gives one; a label is as large
-    // as its text.
+    // A control of layout at its place in the client area, scaled to the screen, showing text, or
+    // its caption when none is given, and called by its own name where the layout gives one; a
+    // label is as large as its text.
     HWND MakeControl(const TWindowLayout& layout, const TControlLayout& control, const char* windowClass, DWORD style,
                      DWORD exStyle, int id, const char* text = nullptr);
     // The same, as the system's control of its kind, with style added to the kind's; a panel, a
@@ -81,7 +91,7 @@ protected:
         int X;
         int Y;
     };
-    // Made hidden, with a client area of the given size.
+    // Made hidden, with a client area of the given size in the layout's pixels, scaled.
     TWin32Window(const TFrame& frame, const char* caption, int clientWidth, int clientHeight);
 
     // Every message of the window. A window handles its own and hands the rest on to this one.
