@@ -1,6 +1,7 @@
 #include "qt/FileDialog.h"
 
 #include "qt/Bytes.h"
+#include "qt/Idle.h"
 
 #include <QAbstractItemView>
 #include <QDateTime>
@@ -499,6 +500,14 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     QObject::connect(shown, &QFileDialog::filterSelected, programs,
                      [shown, programs] { programs->Use(programs->Selected(*shown)); });
     return *box;
+}
+
+void TQtFileDialogs::Prepare(const TOpenDialog& dialog, TWindowOwner owner)
+{
+    QWidget* parent = static_cast<QWidget*>(owner.Window);
+    QFileDialog& box = KeptFor(dialog, parent);
+    box.setDirectory(StartFolder(dialog.InitialDir));
+    DrawOffScreen(box);
 }
 
 bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
