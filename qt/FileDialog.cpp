@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -508,6 +509,18 @@ void TQtFileDialogs::Prepare(const TOpenDialog& dialog, TWindowOwner owner)
     QFileDialog& box = KeptFor(dialog, parent);
     box.setDirectory(StartFolder(dialog.InitialDir));
     DrawOffScreen(box);
+    // The file model lists the folder in a thread of its own. Drawn again once the rows are in,
+    // the dialog has its details' widths measured and the files' types looked up (the first
+    // look-up reads the whole type database); drawn before that only, the first showing would
+    // do both.
+    const auto* programs = static_cast<const TProgramsFilter*>(box.proxyModel());
+    const auto* files = static_cast<const QFileSystemModel*>(programs->sourceModel());
+    auto listed = std::make_shared<QMetaObject::Connection>();
+    *listed = QObject::connect(files, &QFileSystemModel::directoryLoaded, &box, [&box, listed] {
+        QObject::disconnect(*listed);
+        if (!box.isVisible())
+            DrawOffScreen(box);
+    });
 }
 
 bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
