@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -52,6 +53,10 @@ T Median(std::vector<T> v)
     return v.empty() ? T {} : v[v.size() / 2];
 }
 
+// A user's first click comes some time after the window is up; work the program does when idle
+// is done within it, as it would be before a real click.
+constexpr int kFirstClickAfterMs = 500;
+
 class TNoLauncher final : public ILauncher {
 public:
     void StartProgram(const std::string&, const std::string&, const std::vector<std::string>&) override {}
@@ -61,8 +66,7 @@ public:
     bool CanOpenLink(const std::string&) override { return false; }
 };
 
-// Notes when a file dialog has painted itself for the first time after a click, then cancels
-// it. A dialog that never paints is cancelled after a while, so a run cannot hang.
+// Notes when a dialog has painted itself for the first time after a click, then cancels it. A dialog that never paints is cancelled after a while, so a run cannot hang.
 class TDialogWatch final : public QObject {
 public:
     TDialogWatch()
@@ -88,7 +92,9 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (Waiting && event->type() == QEvent::Paint && qobject_cast<QFileDialog*>(object)) {
+        // The click's dialog is the modal one from the moment it is shown.
+        if (Waiting && event->type() == QEvent::Paint && object == QApplication::activeModalWidget()
+            && qobject_cast<QDialog*>(object)) {
             Waiting = false;
             // The dialog paints first, its children right after it in the same pass.
             QTimer::singleShot(0, this, [this] {
@@ -111,6 +117,31 @@ private:
     QTimer GiveUp;
 };
 
+// Runs then each time window has painted for the first time after it was shown.
+class TWhenShown final : public QObject {
+public:
+    TWhenShown(QWidget& window, std::function<void()> then) : Then(std::move(then))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            Shown = true;
+        else if (event->type() == QEvent::Paint && Shown) {
+            Shown = false;
+            Then();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> Then;
+    bool Shown = false;
+};
+
 // One process: a window, CLICKS clicks on its Load button; writes the times to OUT.
 int Child(const std::string& which, const fs::path& dir, int clicks, const fs::path& out)
 {
@@ -124,6 +155,7 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             return;
+        QTest::qWait(kFirstClickAfterMs);
         for (int i = 0; i < clicks; ++i) {
             times.push_back(watch.Click(load));
             // A user's clicks are far apart; what the dialog leaves to do is done by then.
@@ -131,7 +163,7 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         }
     };
 
-    if (which == "kadrix") {
+    if (which.starts_with("kadrix")) {
         TAppState state;
         TNoLauncher launcher;
         TQtFileDialogs fileDialogs;
@@ -139,7 +171,32 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
         TProgram program(windows);
         program.Start(state, (dir / "kadrix").string(), {}, launcher);
-        clickAll(*windows.Main(), windows.Main()->Button1);
+        Tmain& main = *windows.Main();
+        if (which == "kadrix")
+            clickAll(main, main.Button1);
+        else if (which == "kadrix-settings")
+            clickAll(main, main.Button4);
+        else {
+            // A Select button of the settings dialog, clicked once that dialog is up over the
+            // main window, as a user reaches it; the dialog is closed after each.
+            main.show();
+            if (!QTest::qWaitForWindowExposed(&main))
+                return 1;
+            QTest::qWait(kFirstClickAfterMs);
+            // The settings dialog is made once the main window is up.
+            Tsettings& settings = *windows.Settings();
+            QPushButton* select = which == "kadrix-select-file" ? settings.Button1 : settings.Button2;
+            TWhenShown selectThere(settings, [&] {
+                QTimer::singleShot(150, &settings, [&] {
+                    times.push_back(watch.Click(select));
+                    settings.reject();
+                });
+            });
+            for (int i = 0; i < clicks; ++i) {
+                QTest::mouseClick(main.Button4, Qt::LeftButton); // returns when settings is closed
+                QTest::qWait(150);
+            }
+        }
     } else {
         // The plain way: a dialog made at every click; or one made at the first and kept.
         const bool keep = which == "bare-kept";
@@ -232,9 +289,12 @@ int main(int argc, char** argv)
         std::vector<double> first, later;
     };
     TProgram programs[] = {
-        {"kadrix", "kadrix", {}, {}},
+        {"kadrix", "kadrix, Load", {}, {}},
         {"bare", "bare Qt, a new QFileDialog per click", {}, {}},
         {"bare-kept", "bare Qt, one QFileDialog kept", {}, {}},
+        {"kadrix-settings", "kadrix, Settings", {}, {}},
+        {"kadrix-select-file", "kadrix, settings' Select (player)", {}, {}},
+        {"kadrix-select-folder", "kadrix, settings' Select (folder)", {}, {}},
     };
     for (int i = 0; i < runs; ++i) {
         for (TProgram& program : programs) {
@@ -257,8 +317,16 @@ int main(int argc, char** argv)
     std::printf("platform %s; medians over %d runs of %d clicks each (later: clicks 2 to %d)\n",
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData(),
                 runs, clicks, clicks);
-    std::printf("%-38s %11s %11s\n", "Load click to dialog drawn", "first", "later");
-    for (const TProgram& program : programs)
-        std::printf("%-38s %8.1f ms %8.1f ms\n", program.caption, Median(program.first), Median(program.later));
+    std::printf("first click %d ms after the window is up; later clicks 150 ms apart\n", kFirstClickAfterMs);
+    std::printf("%-38s %11s %11s %12s %14s\n", "click to dialog drawn", "first", "later", "first/later",
+                "first/bare's");
+    const double bareFirst = Median(programs[1].first);
+    for (const TProgram& program : programs) {
+        const double first = Median(program.first), later = Median(program.later);
+        std::printf("%-38s %8.1f ms %8.1f ms %12.2f", program.caption, first, later, later > 0 ? first / later : 0.0);
+        if (bareFirst > 0)
+            std::printf(" %14.2f", first / bareFirst);
+        std::printf("\n");
+    }
     return 0;
 }

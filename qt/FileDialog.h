@@ -16,14 +16,16 @@ class QWidget;
 // to it is taken. Without exactly one, the text's own bytes stand.
 std::string PathBytes(const QString& path);
 
-// Qt's own file dialogs, one for each TOpenDialog, made at its first use and kept: making one
-// takes tens of milliseconds and thousands of file look-ups, showing it again a few
-// milliseconds. A kept dialog belongs to the window it was made for and goes with it.
+// Qt's own file dialogs, one for each TOpenDialog, made when it is prepared or first used, and
+// kept: making one takes tens of milliseconds and thousands of file look-ups, showing it again
+// a few milliseconds. A kept dialog belongs to the window it was made for and goes with it.
 class TQtFileDialogs final : public IFileDialogs {
 public:
     ~TQtFileDialogs() override;
     // owner is the QWidget the dialog is shown over, or none.
     bool Execute(TOpenDialog& dialog, TWindowOwner owner) override;
+    // Makes the kept dialog, opens its folder and draws it once off the screen.
+    void Prepare(const TOpenDialog& dialog, TWindowOwner owner) override;
 
 private:
     QFileDialog& KeptFor(const TOpenDialog& dialog, QWidget* parent);

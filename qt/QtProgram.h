@@ -31,6 +31,8 @@ public:
     Tsetdir* Picker() const { return FolderPicker; }
 
 private:
+    void PrepareFirstClicks();
+
     TAppState& State;
     ILauncher& Launcher;
     IFileDialogs& FileDialogs;
