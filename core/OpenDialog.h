@@ -27,12 +27,4 @@ public:
     virtual ~IFileDialogs() = default;
     // True only when the user confirms; then dialog.FileName holds the chosen full path.
     virtual bool Execute(TOpenDialog& dialog, TWindowOwner owner) = 0;
-    // Readies what the first Execute of dialog over owner needs, so that it comes up as quickly
-    // as later ones; called when the program is idle. Nothing to do where a dialog costs no
-    // more the first time.
-    virtual void Prepare(const TOpenDialog& dialog, TWindowOwner owner)
-    {
-        (void)dialog;
-        (void)owner;
-    }
 };

@@ -1,7 +1,6 @@
 #include "qt/FileDialog.h"
 
 #include "qt/Bytes.h"
-#include "qt/Idle.h"
 
 #include <QAbstractItemView>
 #include <QDateTime>
@@ -30,7 +29,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -501,30 +499,6 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     QObject::connect(shown, &QFileDialog::filterSelected, programs,
                      [shown, programs] { programs->Use(programs->Selected(*shown)); });
     return *box;
-}
-
-void TQtFileDialogs::Prepare(const TOpenDialog& dialog, TWindowOwner owner)
-{
-    QWidget* parent = static_cast<QWidget*>(owner.Window);
-    QFileDialog& box = KeptFor(dialog, parent);
-    const QString folder = StartFolder(dialog.InitialDir);
-    box.setDirectory(folder);
-    DrawOffScreen(box);
-    // The file model lists the folder in a thread of its own. Drawn again once the rows are in,
-    // the dialog has its details' widths measured and the files' types looked up (the first
-    // look-up reads the whole type database); drawn before that only, the first showing would
-    // do both. The dialog may have begun with another folder, the one Qt's own settings say
-    // was visited last: only the listing of this one counts.
-    const auto* programs = static_cast<const TProgramsFilter*>(box.proxyModel());
-    const auto* files = static_cast<const QFileSystemModel*>(programs->sourceModel());
-    auto listed = std::make_shared<QMetaObject::Connection>();
-    *listed = QObject::connect(files, &QFileSystemModel::directoryLoaded, &box, [&box, listed, folder](const QString& path) {
-        if (QDir(path) != QDir(folder))
-            return;
-        QObject::disconnect(*listed);
-        if (!box.isVisible())
-            DrawOffScreen(box);
-    });
 }
 
 bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)

@@ -24,8 +24,6 @@ public:
     ~TQtFileDialogs() override;
     // owner is the QWidget the dialog is shown over, or none.
     bool Execute(TOpenDialog& dialog, TWindowOwner owner) override;
-    // Makes the kept dialog, opens its folder and draws it once off the screen.
-    void Prepare(const TOpenDialog& dialog, TWindowOwner owner) override;
 
 private:
     QFileDialog& KeptFor(const TOpenDialog& dialog, QWidget* parent);

@@ -1,7 +1,5 @@
 #include "qt/QtProgram.h"
 
-#include "qt/Idle.h"
-
 #include <QTimer>
 
 #include <utility>
@@ -43,24 +41,5 @@ TProgramDialogs TQtProgramWindows::MakeDialogs(std::function<void(const std::str
     FolderPicker = new Tsetdir(*SettingsDialog, MainWindow.get());
     SettingsWindow.Dialog = SettingsDialog;
     PickerWindow.Dialog = FolderPicker;
-    PrepareFirstClicks();
     return {SettingsDialog->SettingsDialog(), SettingsWindow, PickerWindow};
-}
-
-void TQtProgramWindows::PrepareFirstClicks()
-{
-    // Making a file dialog and showing a window for the first time take tens of milliseconds
-    // each; done now, once the main window is up, the first Load, Settings and Select clicks
-    // come up as quickly as later ones.
-    Tmain* main = MainWindow.get();
-    Tsettings* settings = SettingsDialog;
-    Tsetdir* picker = FolderPicker;
-    IFileDialogs& files = FileDialogs;
-    RunWhenIdle(main, {
-        [&files, main] { files.Prepare(main->OpenDialog1, main); },
-        [settings] { DrawOffScreen(*settings); },
-        [&files, settings] { files.Prepare(settings->OpenDialog1, settings); },
-        [picker] { DrawOffScreen(*picker); },
-        [&files, main] { files.Prepare(main->OpenDialog2, main); },
-    });
 }

@@ -31,8 +31,6 @@ public:
     Tsetdir* Picker() const { return FolderPicker; }
 
 private:
-    void PrepareFirstClicks();
-
     TAppState& State;
     ILauncher& Launcher;
     IFileDialogs& FileDialogs;

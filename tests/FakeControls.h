@@ -10,7 +10,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 struct TFakeEditBox final : IEditBox {
@@ -60,15 +59,9 @@ struct TFakeFileDialogs final : IFileDialogs {
         dialog.FileName = *Answer;
         return true;
     }
-    void Prepare(const TOpenDialog& dialog, TWindowOwner owner) override
-    {
-        Prepared.emplace_back(&dialog, owner.Window);
-    }
     std::optional<std::string> Answer;
     std::vector<TOpenDialog> Asked;
     std::vector<void*> Owners;
-    // Each dialog prepared and the window it was prepared over, in order.
-    std::vector<std::pair<const TOpenDialog*, void*>> Prepared;
 };
 
 struct TFakeMessageBoxes final : IMessageBoxes {

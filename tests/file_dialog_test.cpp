@@ -408,39 +408,6 @@ TEST_F(FileDialogTest, EachDialogKeepsOneQtDialogThatGoesWithItsWindow)
     EXPECT_TRUE(shown[3].isNull());
 }
 
-// Prepared while the program is idle, the dialog is made and drawn off the screen without
-// being shown; the first use shows that one, as an unprepared one would open.
-TEST_F(FileDialogTest, APreparedDialogIsTheOneItsFirstUseShowsAndOpensAsAnyOther)
-{
-    TOpenDialog video = Dialog(videoFilter);
-    dialogs->Prepare(video, window.get());
-    const QList<QFileDialog*> made = window->findChildren<QFileDialog*>();
-    ASSERT_EQ(made.size(), 1);
-    const QPointer<QFileDialog> prepared = made.front();
-    EXPECT_FALSE(prepared->isVisible());
-
-    // Settings chosen after the preparation are the ones the dialog opens with.
-    video.InitialDir = dir + "/sub/clip.avi";
-    video.FilterIndex = 2;
-    OnNextDialog([&](QFileDialog& box) {
-        EXPECT_EQ(&box, prepared.data());
-        EXPECT_EQ(ToBytes(box.directory().absolutePath()), dir + "/sub");
-        EXPECT_EQ(NameBox(box)->text(), "");
-        EXPECT_EQ(SelectedCaption(box), "all files (*.*)");
-        const QRect area = box.screen()->availableGeometry();
-        const QRect frame = box.frameGeometry();
-        EXPECT_EQ(frame.left() - area.left(), area.right() - frame.right());
-        EXPECT_EQ(frame.top() - area.top(), (area.height() - frame.height()) / 3);
-    }, TAnswer::Cancel);
-    EXPECT_FALSE(dialogs->Execute(video, window.get()));
-
-    // Prepared for one window and used over another, it is made anew for that one.
-    QWidget other;
-    OnNextDialog([&](QFileDialog& box) { EXPECT_EQ(box.parent(), &other); }, TAnswer::Cancel);
-    EXPECT_FALSE(dialogs->Execute(video, &other));
-    EXPECT_TRUE(prepared.isNull());
-}
-
 TEST_F(FileDialogTest, AKeptDialogOpensAnewAfterACancel)
 {
     TOpenDialog dialog = Dialog(subtitleFilter);

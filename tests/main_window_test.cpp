@@ -558,40 +558,6 @@ TEST(ProgramWindows, TheProgramsDialogsAreWiredToTheMainWindow)
     EXPECT_EQ(rig.FileDialogs.Asked[1].InitialDir, "/new films");
 }
 
-// What the first Load, Settings and Select clicks need is made once the main window is up,
-// in later rounds of the loop, and the dialogs stay hidden until they are asked for.
-TEST(ProgramWindows, TheFirstClicksAreReadiedAfterTheMainWindowIsUp)
-{
-    TProgramRig rig;
-    EXPECT_TRUE(rig.FileDialogs.Prepared.empty()) << "readied before the loop ran";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.Window));
-    ASSERT_TRUE(WaitUntil([&] {
-        QCoreApplication::processEvents();
-        return rig.FileDialogs.Prepared.size() >= 3;
-    }));
-    Tsettings& settings = *rig.Windows.Settings();
-    Tsetdir& picker = *rig.Windows.Picker();
-    using TPrepared = std::pair<const TOpenDialog*, void*>;
-    const std::vector<TPrepared> expected = {
-        {&rig.Window->OpenDialog1, rig.Window},
-        {&settings.OpenDialog1, &settings},
-        {&rig.Window->OpenDialog2, rig.Window},
-    };
-    EXPECT_EQ(rig.FileDialogs.Prepared, expected);
-    for (QWidget* dialog : std::initializer_list<QWidget*>{&settings, &picker}) {
-        EXPECT_TRUE(dialog->testAttribute(Qt::WA_WState_Polished)) << dialog->objectName().toStdString();
-        EXPECT_FALSE(dialog->isVisible()) << dialog->objectName().toStdString();
-    }
-    // Not shown yet, the settings dialog's fields still hold what they were designed with.
-    EXPECT_EQ(settings.Edit1->text(), settings.Edit1->objectName());
-
-    // The Load click asks for the dialog that was readied, over the same window.
-    rig.FileDialogs.Answer.reset();
-    QTest::mouseClick(rig.Window->Button1, Qt::LeftButton);
-    ASSERT_EQ(rig.FileDialogs.Owners.size(), 1u);
-    EXPECT_EQ(rig.FileDialogs.Owners[0], rig.FileDialogs.Prepared[0].second);
-}
-
 // ---- dropped files -------------------------------------------------------------------------
 
 using TDrop = std::vector<QString>;
