@@ -228,10 +228,18 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
     return times.size() == static_cast<std::size_t>(clicks) ? 0 : 1;
 }
 
-std::vector<double> Run(const char* self, const char* which, const fs::path& dir, int clicks)
+// Each run starts from Qt's own settings as a first start leaves them, or as a dialog closed in
+// lastVisited leaves them: Qt's file dialog opens there before it is sent anywhere else.
+std::vector<double> Run(const char* self, const char* which, const fs::path& dir, int clicks,
+                        const std::string& lastVisited)
 {
     const fs::path out = dir / "times";
     fs::remove(out);
+    fs::remove_all(dir / "config");
+    if (!lastVisited.empty()) {
+        fs::create_directories(dir / "config");
+        std::ofstream(dir / "config" / "QtProject.conf") << "[FileDialog]\nlastVisited=file://" << lastVisited << "\n";
+    }
     const std::string clicksText = std::to_string(clicks), dirText = dir.string(), outText = out.string();
     std::vector<char*> args = {const_cast<char*>(self), const_cast<char*>("--child"), const_cast<char*>(which),
                                const_cast<char*>(dirText.c_str()), const_cast<char*>(clicksText.c_str()),
@@ -279,26 +287,30 @@ int main(int argc, char** argv)
         std::ofstream(movies / ("film " + std::to_string(i) + ".srt")) << "";
     }
     std::ofstream(dir / "kadrix.ini", std::ios::binary) << "/usr/bin/mplayer\r\n" << movies.string() << "\r\n1000\r\n0\r\n";
-    // Each run starts from the same Qt settings, and none of the user's are touched.
+    // None of the user's Qt settings are read or touched.
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
 
     const char* self = "/proc/self/exe";
     struct TProgram {
         const char* which;
         const char* caption;
+        std::string lastVisited;
         std::vector<double> first, later;
     };
+    // The player's Select leaves Qt's last folder at the player's, /usr/bin, for the next start.
     TProgram programs[] = {
-        {"kadrix", "kadrix, Load", {}, {}},
-        {"bare", "bare Qt, a new QFileDialog per click", {}, {}},
-        {"bare-kept", "bare Qt, one QFileDialog kept", {}, {}},
-        {"kadrix-settings", "kadrix, Settings", {}, {}},
-        {"kadrix-select-file", "kadrix, settings' Select (player)", {}, {}},
-        {"kadrix-select-folder", "kadrix, settings' Select (folder)", {}, {}},
+        {"kadrix", "kadrix, Load", "", {}, {}},
+        {"bare", "bare Qt, a new QFileDialog per click", "", {}, {}},
+        {"bare-kept", "bare Qt, one QFileDialog kept", "", {}, {}},
+        {"kadrix", "kadrix, Load, Qt last in /usr/bin", "/usr/bin", {}, {}},
+        {"bare", "bare Qt, new per click, last in /usr/bin", "/usr/bin", {}, {}},
+        {"kadrix-settings", "kadrix, Settings", "", {}, {}},
+        {"kadrix-select-file", "kadrix, settings' Select (player)", "", {}, {}},
+        {"kadrix-select-folder", "kadrix, settings' Select (folder)", "", {}, {}},
     };
     for (int i = 0; i < runs; ++i) {
         for (TProgram& program : programs) {
-            const std::vector<double> times = Run(self, program.which, dir, clicks);
+            const std::vector<double> times = Run(self, program.which, dir, clicks, program.lastVisited);
             if (times.empty()) {
                 std::fprintf(stderr, "a run of %s did not show its dialog at every click; its log:\n",
                              program.which);
@@ -318,12 +330,16 @@ int main(int argc, char** argv)
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData(),
                 runs, clicks, clicks);
     std::printf("first click %d ms after the window is up; later clicks 150 ms apart\n", kFirstClickAfterMs);
-    std::printf("%-38s %11s %11s %12s %14s\n", "click to dialog drawn", "first", "later", "first/later",
+    std::printf("%-42s %11s %11s %12s %14s\n", "click to dialog drawn", "first", "later", "first/later",
                 "first/bare's");
-    const double bareFirst = Median(programs[1].first);
     for (const TProgram& program : programs) {
+        // Beside the bare program's first click with the same Qt settings.
+        double bareFirst = 0;
+        for (const TProgram& bare : programs)
+            if (std::string(bare.which) == "bare" && bare.lastVisited == program.lastVisited)
+                bareFirst = Median(bare.first);
         const double first = Median(program.first), later = Median(program.later);
-        std::printf("%-38s %8.1f ms %8.1f ms %12.2f", program.caption, first, later, later > 0 ? first / later : 0.0);
+        std::printf("%-42s %8.1f ms %8.1f ms %12.2f", program.caption, first, later, later > 0 ? first / later : 0.0);
         if (bareFirst > 0)
             std::printf(" %14.2f", first / bareFirst);
         std::printf("\n");
