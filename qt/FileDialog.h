@@ -16,7 +16,7 @@ class QWidget;
 // to it is taken. Without exactly one, the text's own bytes stand.
 std::string PathBytes(const QString& path);
 
-// Qt's own file dialogs, one for each TOpenDialog, made when it is prepared or first used, and
+// Qt's own file dialogs, one for each TOpenDialog, made when it is first used, and
 // kept: making one takes tens of milliseconds and thousands of file look-ups, showing it again
 // a few milliseconds. A kept dialog belongs to the window it was made for and goes with it.
 class TQtFileDialogs final : public IFileDialogs {
