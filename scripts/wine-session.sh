@@ -9,6 +9,9 @@ kadrix_wine_session() {
   export WINEPREFIX="$(cd "$1" && pwd)/wineprefix" WINEDEBUG=-all
   # No offer to install .NET or the HTML engine: the tests need neither, and there is no network.
   export WINEDLLOVERRIDES="mscoree,mshtml="
+  # wine takes its code page and the way it writes file names from the locale: with none set (C),
+  # a name such as "caf\xE9" cannot be made at all. The tests read the English, Western one.
+  export LC_ALL=C.UTF-8
 
   # wine's own processes keep whatever output they were started with, and a pipe to one never
   # closes: every wine process here writes to /dev/null, and the services are up before the
