@@ -2,7 +2,7 @@
 // kadrix makes one per start: fontconfig keeps its configuration and its default language for
 // the life of a process, so a second live match in one process would not see a change.
 #include "os/FontCache.h"
-#include "tests/SpecialFiles.h"
+#include "tests/NonRegularFiles.h"
 #include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -538,7 +538,7 @@ TEST(FontCache, ACacheThatCannotBeWrittenOnlyCostsALiveMatch)
 // miss, and leaves it as it is: nothing is written through it or over it.
 TEST(FontCache, ACacheThatIsNoFileIsAMissAndLeftAlone)
 {
-    for (const TSpecialFile& kind : SpecialFiles()) {
+    for (const TNonRegularFile& kind : NonRegularFiles()) {
         SCOPED_TRACE(kind.name);
         TFontWorld world;
         const fs::path spare = world.dir / "spare";

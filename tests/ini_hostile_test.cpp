@@ -2,7 +2,7 @@
 // ACL, another group or owner, attributes, a second name), a save killed half-way and what an
 // earlier one left beside it. Where permissions matter the probe runs as nobody.
 #include "core/IniFile.h"
-#include "tests/SpecialFiles.h"
+#include "tests/NonRegularFiles.h"
 #include "tests/ini_test_support.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +76,7 @@ std::string Identity(const fs::path& file)
 
 // A start and a close, in a child: a start that waits on the file never comes back, so the
 // child is let go at the wait's limit, and the test fails.
-TEST(IniSpecialFilesTest, NoneIsReadOrWrittenAndNothingWaits)
+TEST(IniNonRegularFilesTest, NoneIsReadOrWrittenAndNothingWaits)
 {
     const struct {
         const char* where;
@@ -85,7 +85,7 @@ TEST(IniSpecialFilesTest, NoneIsReadOrWrittenAndNothingWaits)
     const char* home = std::getenv("HOME");
     const std::string savedHome = home ? home : "";
     for (const auto& place : places) {
-        for (const TSpecialFile& kind : SpecialFiles()) {
+        for (const TNonRegularFile& kind : NonRegularFiles()) {
             SCOPED_TRACE(std::string(kind.name) + " " + place.where);
             const TTempDir dir;
             const fs::path prog = dir.Path() / "prog", spare = dir.Path() / "spare";

@@ -20,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-struct TSpecialFile {
+struct TNonRegularFile {
     const char* name;
     // Makes it at path, with anything it leads to in spare (an empty folder of its own); false
     // where this machine does not let it be made.
@@ -47,10 +47,10 @@ inline bool MakeSocket(const std::filesystem::path& path)
     return bound;
 }
 
-inline const std::vector<TSpecialFile>& SpecialFiles()
+inline const std::vector<TNonRegularFile>& NonRegularFiles()
 {
     namespace fs = std::filesystem;
-    static const std::vector<TSpecialFile> kinds = {
+    static const std::vector<TNonRegularFile> kinds = {
         {"a named pipe", [](const fs::path& path, const fs::path&) { return MakePipe(path); }, fs::file_type::fifo},
         {"a link to a named pipe",
          [](const fs::path& path, const fs::path& spare) {
