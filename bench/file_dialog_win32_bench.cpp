@@ -1,8 +1,11 @@
 // How long a Load click takes until its file dialog is on the screen in the Windows build, at
 // the first click and at later ones, in kadrix and in a bare Win32 program that calls
 // GetOpenFileNameA plainly, with the same filter and folder; and the settings dialog's Select for
-// the player, which goes through the same dialog. Every run is a new process, so each first
-// click is a real first use; the programs alternate so drift hits all alike.
+// the player, which goes through the same dialog; and, in rows of their own, kadrix with some of
+// the dialog's work done in idle time before the first click, to see what that would gain. Every
+// run is a new process, so each first click is a real first use; the programs alternate so drift
+// hits all alike. Beside the times, each process's peak working set before its first click and
+// after its last.
 // Drawn means: the dialog's first WM_PAINT has been handled and its thread has no painting left
 // to do. A message posted to the dialog when a WM_PAINT of it is taken from the queue comes back
 // only after that paint, as posted messages come before paints; when it comes back and the queue
@@ -19,6 +22,9 @@
 #include <windows.h>
 #include <commdlg.h>
 #include <psapi.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -200,12 +207,16 @@ void CALLBACK Step(HWND, UINT, UINT_PTR, DWORD)
     step();
 }
 
-// The readying tried for a faster first click, run in idle time after the main window is up:
-// none, or the shell's folder objects for the movie folder and its items' icons.
+// The readying tried for a faster first click, run in idle time once the main window is up and
+// before the first click (kadrix itself readies nothing): OLE alone ("ole"); OLE and what the
+// dialog asks the shell for ("shell"), or the same for one item of each type ("types"); OLE and
+// the shell's icon list ("icons"); or, with no OLE, what the dialog asks the shell for on a thread
+// of its own (kadrix-thread, in Child).
 void Ready(const std::string& how, const fs::path& movies);
+void ReadyShell(const fs::path& folder, bool onePerType);
 
-// One process: a window, CLICKS clicks; writes the peak working set before the first click, then
-// the times, to OUT.
+// One process: a window, CLICKS clicks; writes the peak working set before the first click and
+// after the last, the time the readying took, then the times, to OUT.
 int Child(const std::string& which, const fs::path& dir, int clicks, const fs::path& out)
 {
     const HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, SeeMessage, nullptr, GetCurrentThreadId());
@@ -213,6 +224,9 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         return 1;
     std::vector<double> times;
     SIZE_T peakBefore = 0;
+    double readyMs = 0;
+    // The same readying on a thread of its own, so the window goes on taking clicks meanwhile.
+    std::thread readying;
 
     if (which.starts_with("kadrix")) {
         TAppState state;
@@ -224,10 +238,20 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         program.Start(state, (dir / "kadrix.exe").string(), {}, launcher);
         Tmain& main = *windows.MainWindow();
         const auto dispatch = [&](MSG& message) { main.Dispatch(message); };
+        if (which == "kadrix-thread")
+            readying = std::thread([&] {
+                CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+                const long long start = NowTicks();
+                ReadyShell(dir / "movies", false);
+                readyMs = Ms(NowTicks() - start);
+                CoUninitialize();
+            });
         if (which.starts_with("kadrix-ready-")) {
             // Once the window's own messages are done, as an idle handler would run.
             Pump(0, dispatch);
+            const long long start = NowTicks();
             Ready(which.substr(13), dir / "movies");
+            readyMs = Ms(NowTicks() - start);
         }
         Pump(kFirstClickAfterMs, dispatch);
         peakBefore = PeakWorkingSetKiB();
@@ -287,18 +311,90 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         }
     }
     UnhookWindowsHookEx(hook);
+    if (readying.joinable())
+        readying.join();
     std::ofstream file(out);
-    file << peakBefore << "\n";
+    file << peakBefore << "\n" << PeakWorkingSetKiB() << "\n" << readyMs << "\n";
     for (const double t : times)
         file << t << "\n";
     return times.size() == static_cast<std::size_t>(clicks) ? 0 : 1;
 }
 
-void Ready(const std::string&, const fs::path&) {}
+// What the dialog asks the shell for as it comes up: the look-in list (the desktop, the
+// computer and its drives, the folder itself), and each item of the folder with its icon; or,
+// with onePerType, the small icons alone and only one item of each type, as the shell keeps an
+// icon for every type once it has shown one.
+void ReadyShell(const fs::path& folder, bool onePerType)
+{
+    const auto ask = [onePerType](LPCITEMIDLIST item) {
+        SHFILEINFOA info{};
+        for (const UINT size : {SHGFI_SMALLICON, SHGFI_LARGEICON}) {
+            SHGetFileInfoA(reinterpret_cast<LPCSTR>(item), 0, &info, sizeof info,
+                           SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_DISPLAYNAME | SHGFI_ATTRIBUTES | size);
+            if (onePerType)
+                break;
+        }
+    };
+    for (const int place : {CSIDL_DESKTOP, CSIDL_DRIVES, CSIDL_PERSONAL}) {
+        LPITEMIDLIST item = nullptr;
+        if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, place, &item))) {
+            ask(item);
+            CoTaskMemFree(item);
+        }
+    }
+    IShellFolder* desktop = nullptr;
+    if (FAILED(SHGetDesktopFolder(&desktop)))
+        return;
+    std::wstring path = folder.wstring();
+    LPITEMIDLIST where = nullptr;
+    IShellFolder* shown = nullptr;
+    std::vector<std::wstring> types;
+    if (SUCCEEDED(desktop->ParseDisplayName(nullptr, nullptr, path.data(), nullptr, &where, nullptr))) {
+        ask(where);
+        if (SUCCEEDED(desktop->BindToObject(where, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&shown)))) {
+            IEnumIDList* items = nullptr;
+            if (shown->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &items) == S_OK) {
+                for (LPITEMIDLIST item = nullptr; items->Next(1, &item, nullptr) == S_OK; item = nullptr) {
+                    STRRET name{};
+                    wchar_t text[MAX_PATH] = {};
+                    if (SUCCEEDED(shown->GetDisplayNameOf(item, SHGDN_INFOLDER | SHGDN_FORPARSING, &name)))
+                        StrRetToBufW(&name, item, text, MAX_PATH);
+                    const std::wstring type = fs::path(text).extension().wstring();
+                    if (!onePerType || std::find(types.begin(), types.end(), type) == types.end()) {
+                        types.push_back(type);
+                        LPITEMIDLIST full = ILCombine(where, item);
+                        ask(full);
+                        ILFree(full);
+                    }
+                    CoTaskMemFree(item);
+                }
+                items->Release();
+            }
+            shown->Release();
+        }
+        CoTaskMemFree(where);
+    }
+    desktop->Release();
+}
+
+void Ready(const std::string& how, const fs::path& movies)
+{
+    // The dialog starts OLE itself and ends it when it closes; started here, it stays up.
+    OleInitialize(nullptr);
+    if (how == "shell" || how == "types")
+        ReadyShell(movies, how == "types");
+    // The shell's list of icons alone, made at its first use: the folder's own small icon.
+    if (how == "icons") {
+        SHFILEINFOA info{};
+        SHGetFileInfoA(movies.string().c_str(), 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    }
+}
 
 struct TRun {
     std::vector<double> Times;
-    double PeakKiB = 0;
+    // Before the first click and after the last.
+    double PeakKiB = 0, PeakEndKiB = 0;
+    double ReadyMs = 0;
 };
 
 // A new process of this program for one run; its times, or none when it failed.
@@ -321,7 +417,7 @@ TRun Run(const std::string& self, const std::string& which, const fs::path& dir,
     CloseHandle(process.hProcess);
     TRun run;
     std::ifstream in(out);
-    if (!(in >> run.PeakKiB))
+    if (!(in >> run.PeakKiB >> run.PeakEndKiB >> run.ReadyMs))
         return {};
     for (double t = 0; in >> t;)
         run.Times.push_back(t);
@@ -363,12 +459,17 @@ int main(int argc, char** argv)
     struct TProgram {
         const char* which;
         const char* caption;
-        std::vector<double> first, later, peak;
+        std::vector<double> first{}, later{}, peak{}, peakEnd{}, ready{};
     };
     TProgram programs[] = {
-        {"kadrix", "kadrix, Load", {}, {}, {}},
-        {"bare", "bare Win32, GetOpenFileNameA", {}, {}, {}},
-        {"kadrix-select", "kadrix, settings' Select (player)", {}, {}, {}},
+        {"kadrix", "kadrix, Load"},
+        {"bare", "bare Win32, GetOpenFileNameA"},
+        {"kadrix-select", "kadrix, settings' Select (player)"},
+        {"kadrix-ready-ole", "kadrix, Load, OLE started when idle"},
+        {"kadrix-ready-shell", "kadrix, Load, OLE and shell readied"},
+        {"kadrix-ready-types", "kadrix, Load, shell, one item a type"},
+        {"kadrix-ready-icons", "kadrix, Load, the shell's icon list"},
+        {"kadrix-thread", "kadrix, Load, shell readied on a thread"},
     };
     for (int i = 0; i < runs; ++i) {
         for (TProgram& program : programs) {
@@ -381,6 +482,8 @@ int main(int argc, char** argv)
             program.first.push_back(run.Times.front());
             program.later.insert(program.later.end(), run.Times.begin() + 1, run.Times.end());
             program.peak.push_back(run.PeakKiB);
+            program.peakEnd.push_back(run.PeakEndKiB);
+            program.ready.push_back(run.ReadyMs);
         }
     }
     fs::remove_all(dir);
@@ -388,13 +491,14 @@ int main(int argc, char** argv)
     std::printf("medians over %d runs of %d clicks each (later: clicks 2 to %d)\n", runs, clicks, clicks);
     std::printf("first click %d ms after the window is up; later clicks %d ms apart\n", kFirstClickAfterMs,
                 kBetweenClicksMs);
-    std::printf("%-36s %11s %11s %12s %14s %22s\n", "click to dialog drawn", "first", "later", "first/later",
-                "first/bare's", "peak before 1st click");
+    std::printf("%-40s %11s %11s %12s %14s %19s %16s %10s\n", "click to dialog drawn", "first", "later",
+                "first/later", "first/bare's", "peak before click", "peak at the end", "readying");
     const double bareFirst = Median(programs[1].first);
     for (const TProgram& program : programs) {
         const double first = Median(program.first), later = Median(program.later);
-        std::printf("%-36s %8.1f ms %8.1f ms %12.2f %14.2f %18.0f KiB\n", program.caption, first, later,
-                    later > 0 ? first / later : 0.0, bareFirst > 0 ? first / bareFirst : 0.0, Median(program.peak));
+        std::printf("%-40s %8.1f ms %8.1f ms %12.2f %14.2f %15.0f KiB %12.0f KiB %7.1f ms\n", program.caption,
+                    first, later, later > 0 ? first / later : 0.0, bareFirst > 0 ? first / bareFirst : 0.0,
+                    Median(program.peak), Median(program.peakEnd), Median(program.ready));
     }
     return 0;
 }
