@@ -1,11 +1,11 @@
 // How long a Load click takes until its file dialog is on the screen in the Windows build, at
 // the first click and at later ones, in kadrix and in a bare Win32 program that calls
 // GetOpenFileNameA plainly, with the same filter and folder; and the settings dialog's Select for
-// the player, which goes through the same dialog; and, in rows of their own, kadrix with some of
-// the dialog's work done in idle time before the first click, to see what that would gain. Every
-// run is a new process, so each first click is a real first use; the programs alternate so drift
-// hits all alike. Beside the times, each process's peak working set before its first click and
-// after its last.
+// the player, which goes through the same dialog; the bare program again with kadrix's flags and
+// a hook procedure that does nothing; and kadrix with some of the dialog's work done in idle
+// time before the first click, to see what that would gain. Every run is a new process, so each
+// first click is a real first use; the programs alternate so drift hits all alike. Beside the
+// times, each process's peak working set before its first click and after its last.
 // Drawn means: the dialog's first WM_PAINT has been handled and its thread has no painting left
 // to do. A message posted to the dialog when a WM_PAINT of it is taken from the queue comes back
 // only after that paint, as posted messages come before paints; when it comes back and the queue
@@ -173,13 +173,20 @@ SIZE_T PeakWorkingSetKiB()
     return counters.PeakWorkingSetSize / 1024;
 }
 
-// The bare program's window: a Load button that shows the dialog the plain way.
+// The bare program's window: a Load button that shows the dialog the plain way, or with kadrix's
+// flags and a hook procedure that does nothing, to see what a hook costs.
 struct TBare {
     HWND Window = nullptr;
     HWND Load = nullptr;
     std::string Folder;
+    bool Hooked = false;
 };
 TBare bare;
+
+UINT_PTR CALLBACK NoHook(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
 
 LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -194,6 +201,10 @@ LRESULT CALLBACK BareProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         box.lpstrFile = file;
         box.nMaxFile = sizeof file;
         box.lpstrInitialDir = bare.Folder.c_str();
+        if (bare.Hooked) {
+            box.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_ENABLEHOOK;
+            box.lpfnHook = NoHook;
+        }
         GetOpenFileNameA(&box);
         return 0;
     }
@@ -286,6 +297,7 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         }
     } else {
         bare.Folder = (dir / "movies").string();
+        bare.Hooked = which == "bare-hooked";
         WNDCLASSA type{};
         type.lpfnWndProc = BareProc;
         type.hInstance = GetModuleHandleA(nullptr);
@@ -464,6 +476,7 @@ int main(int argc, char** argv)
     TProgram programs[] = {
         {"kadrix", "kadrix, Load"},
         {"bare", "bare Win32, GetOpenFileNameA"},
+        {"bare-hooked", "bare Win32, kadrix's flags, empty hook"},
         {"kadrix-select", "kadrix, settings' Select (player)"},
         {"kadrix-ready-ole", "kadrix, Load, OLE started when idle"},
         {"kadrix-ready-shell", "kadrix, Load, OLE and shell readied"},
