@@ -24,6 +24,17 @@
 
 namespace {
 
+// The program's environment in these tests: no screen, and a stand-in player that writes what it
+// was given to argvFile, with no wait of its own.
+QProcessEnvironment FakePlayerEnvironment(const QString& argvFile)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("FAKE_PLAYER_OUT"), argvFile);
+    environment.remove(QStringLiteral("FAKE_PLAYER_WAIT"));
+    return environment;
+}
+
 TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
 {
     QTemporaryDir dir;
@@ -39,10 +50,7 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
     const QString subtitle = dir.filePath(QStringLiteral("my film.srt"));
 
     QProcess kadrix;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("FAKE_PLAYER_OUT"), argvFile);
-    environment.remove(QStringLiteral("FAKE_PLAYER_WAIT"));
+    QProcessEnvironment environment = FakePlayerEnvironment(argvFile);
     kadrix.setProcessEnvironment(environment);
     // Elsewhere, so the settings must be found beside the program and not in the working folder.
     QTemporaryDir elsewhere;
@@ -85,11 +93,8 @@ TEST(Program, PipesAsItsSettingsAndFontCacheHoldNothingUp)
     const QString video = dir.filePath(QStringLiteral("film.avi"));
 
     QProcess kadrix;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("FAKE_PLAYER_OUT"), argvFile);
+    QProcessEnvironment environment = FakePlayerEnvironment(argvFile);
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-    environment.remove(QStringLiteral("FAKE_PLAYER_WAIT"));
     kadrix.setProcessEnvironment(environment);
     kadrix.start(program, {video});
     ASSERT_TRUE(kadrix.waitForStarted());
@@ -141,10 +146,7 @@ TRun RunKadrix(const QStringList& arguments, const QString& workingDir,
                std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path()) + "\r\n1000\r\n0\r\n");
     const QString argvFile = dir.filePath(QStringLiteral("argv"));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("FAKE_PLAYER_OUT"), argvFile);
-    environment.remove(QStringLiteral("FAKE_PLAYER_WAIT"));
+    QProcessEnvironment environment = FakePlayerEnvironment(argvFile);
     for (const auto& [name, value] : environmentChanges) {
         if (value.isEmpty())
             environment.remove(name);
@@ -260,12 +262,9 @@ TEST(Program, HelpAndVersionPrintAndStartNothing)
         ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX_MODULE), dir.filePath(QStringLiteral("kadrix-qt.so"))));
         ASSERT_TRUE(QFile::copy(QStringLiteral(FAKE_PLAYER), bin.filePath(QStringLiteral("mplayer"))));
         const QString argvFile = start.filePath(QStringLiteral("argv"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment environment = FakePlayerEnvironment(argvFile);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         environment.insert(QStringLiteral("PATH"), bin.path());
-        environment.insert(QStringLiteral("FAKE_PLAYER_OUT"), argvFile);
-        environment.remove(QStringLiteral("FAKE_PLAYER_WAIT"));
         for (const auto& [name, value] : row.environment)
             environment.remove(name);
         prctl(PR_SET_CHILD_SUBREAPER, 1);
