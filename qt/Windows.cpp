@@ -11,9 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
-
-#include <fontconfig/fontconfig.h>
 
 #include <unistd.h>
 
@@ -64,13 +61,7 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     int toolkitArgc = 1;
     char* toolkitArgv[] = {programName, nullptr};
     DefaultHandler = qInstallMessageHandler(OnToolkitMessage);
-    // Qt's font database reads fontconfig's configuration and fonts at the first widget, on this
-    // thread, after the toolkit's start. Read on another core while the toolkit starts, they are
-    // there when it asks: fontconfig keeps them for the process, and Qt's own FcInit() finds
-    // them done (fontconfig may be set up from two threads at once).
-    std::jthread fontSetUp(FcInit);
     TApplication app(toolkitArgc, toolkitArgv);
-    fontSetUp.join();
     qInstallMessageHandler(DefaultHandler);
     QApplication::setApplicationName(QStringLiteral("kadrix"));
     QApplication::setApplicationVersion(QStringLiteral(KADRIX_VERSION));
