@@ -57,12 +57,21 @@ bool PluginInstalled(const std::string& platform)
     return false;
 }
 
+// The X check's own connection, open until the program ends. An X server that its last client
+// leaves starts afresh: where kadrix is the server's only client (started by xinit, or in an
+// Xvfb of its own), closing this one would make the toolkit's connection, made right after,
+// wait for that new start.
+xcb_connection_t* CheckConnection = nullptr;
+
 bool XServerAnswers()
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    CheckConnection = connection;
+    return true;
 }
 
 // Where the Wayland client library connects: WAYLAND_DISPLAY (wayland-0 when unset) in

@@ -5,9 +5,9 @@
 kadrix_display() {
   local number
   number=$(mktemp)
-  # -noreset: by default the server starts afresh each time its last client leaves, and refuses
-  # connections meanwhile; kadrix's first stage looks at the display and leaves at once, so the
-  # next client could find it closed.
+  # -noreset: by default the server starts afresh each time its last client leaves, and the
+  # tests' helpers come and go one after another (tests/lone_client_test.sh runs kadrix alone on
+  # a server that does).
   Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$number" >/dev/null 2>&1 &
   kadrix_display_pid=$!
   # The server writes the number, with a newline, once it takes connections.

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# kadrix as its X server's only client, as under xinit or in an Xvfb of its own. Such a server
+# starts afresh when its last client leaves, and the toolkit would wait for that, so the first
+# stage's look at the display must still be connected when the toolkit connects. The server's
+# audit log tells in which order the clients came and went.
+# lone_client_test.sh KADRIX
+set -euo pipefail
+kadrix=$1
+dir=$(mktemp -d)
+trap 'kill ${pid:-} ${server:-} 2>/dev/null; rm -rf "$dir"' EXIT
+
+# Without -noreset, unlike the other tests' server (scripts/display.sh).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -audit 4 3>"$dir/number" 2>"$dir/audit" >/dev/null &
+server=$!
+until [ -s "$dir/number" ] && [ -z "$(tail -c 1 "$dir/number")" ]; do
+  kill -0 $server 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.02
+done
+export DISPLAY=":$(cat "$dir/number")" HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache \
+  XDG_RUNTIME_DIR=$dir QT_QPA_PLATFORM=xcb
+
+"$kadrix" &
+pid=$!
+# Until kadrix has connected twice, or has ended; the limit only keeps a broken run from hanging.
+for _ in $(seq 3000); do
+  [ "$(grep -c "connected from .* pid=$pid " "$dir/audit" || true)" -ge 2 ] && break
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.01
+done
+kill -0 $pid 2>/dev/null || { echo "kadrix ended:" >&2; cat "$dir/audit" >&2; exit 1; }
+
+# "client N connected" and "client N disconnected", in the server's order.
+order=$(sed -n 's/^.*: client \([0-9]*\) \(connected\|disconnected\).*$/\1 \2/p' "$dir/audit")
+if [ "$order" != $'1 connected\n2 connected' ]; then
+  echo "the server saw:" >&2
+  cat "$dir/audit" >&2
+  exit 1
+fi
+echo "both connections open together"
