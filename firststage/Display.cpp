@@ -61,7 +61,16 @@ bool PluginInstalled(const std::string& platform)
 // leaves starts afresh: where kadrix is the server's only client (started by xinit, or in an
 // Xvfb of its own), closing this one would make the toolkit's connection, made right after,
 // wait for that new start.
-xcb_connection_t* CheckConnection = nullptr;
+class TKeptConnection {
+public:
+    ~TKeptConnection()
+    {
+        if (Connection)
+            xcb_disconnect(Connection);
+    }
+    xcb_connection_t* Connection = nullptr;
+};
+TKeptConnection CheckConnection;
 
 bool XServerAnswers()
 {
@@ -70,7 +79,7 @@ bool XServerAnswers()
         xcb_disconnect(connection);
         return false;
     }
-    CheckConnection = connection;
+    CheckConnection.Connection = connection;
     return true;
 }
 
