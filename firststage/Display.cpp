@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include <sys/socket.h>
@@ -61,16 +62,7 @@ bool PluginInstalled(const std::string& platform)
 // leaves starts afresh: where kadrix is the server's only client (started by xinit, or in an
 // Xvfb of its own), closing this one would make the toolkit's connection, made right after,
 // wait for that new start.
-class TKeptConnection {
-public:
-    ~TKeptConnection()
-    {
-        if (Connection)
-            xcb_disconnect(Connection);
-    }
-    xcb_connection_t* Connection = nullptr;
-};
-TKeptConnection CheckConnection;
+std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> CheckConnection(nullptr, xcb_disconnect);
 
 bool XServerAnswers()
 {
@@ -79,7 +71,7 @@ bool XServerAnswers()
         xcb_disconnect(connection);
         return false;
     }
-    CheckConnection.Connection = connection;
+    CheckConnection.reset(connection);
     return true;
 }
 

@@ -7,16 +7,13 @@
 set -euo pipefail
 kadrix=$1
 dir=$(mktemp -d)
-trap 'kill ${pid:-} ${server:-} 2>/dev/null; rm -rf "$dir"' EXIT
+source "$(dirname "$0")/../scripts/display.sh"
+trap 'kill ${pid:-} ${kadrix_display_pid:-} 2>/dev/null; rm -rf "$dir"' EXIT
 
-# Without -noreset, unlike the other tests' server (scripts/display.sh).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -audit 4 3>"$dir/number" 2>"$dir/audit" >/dev/null &
-server=$!
-until [ -s "$dir/number" ] && [ -z "$(tail -c 1 "$dir/number")" ]; do
-  kill -0 $server 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.02
-done
-export DISPLAY=":$(cat "$dir/number")" HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache \
+# -audit 4 in place of the other tests' -noreset: this server starts afresh when its last client
+# leaves, and its log says who came and went.
+kadrix_display_log=$dir/audit kadrix_display 1024x768 -audit 4
+export HOME=$dir XDG_CONFIG_HOME=$dir/config XDG_CACHE_HOME=$dir/cache \
   XDG_RUNTIME_DIR=$dir QT_QPA_PLATFORM=xcb
 
 "$kadrix" &
