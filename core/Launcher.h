@@ -24,6 +24,8 @@ public:
     // is at path (no quotes), and whether the desktop has a program for links like link.
     virtual bool DocumentExists(const std::string& path) = 0;
     virtual bool CanOpenLink(const std::string& link) = 0;
+    // Asked before a video file is played: whether it is there to be played.
+    virtual bool VideoExists(const std::string& path) { return PathExists(path); }
 
     // Where what came to nothing is told (TProgramFailure, os/Os.h), from any thread: receiver
     // hands it on to its window's thread. An empty one stops it. A launcher that never fails

@@ -115,7 +115,7 @@ void TMainWindow::Button3Click()
     fields.Fullscreen = Controls.CheckBox1.Checked();
     fields.OnTop = Controls.CheckBox2.Checked();
     fields.Deinterlace = Controls.CheckBox3.Checked();
-    if (PlayMovie(State, fields, Launcher))
+    if (PlayMovie(State, fields, Launcher, MessageBoxes))
         Controls.Edit3.ShowCommandLine(State.CommandLine);
 }
 
@@ -147,7 +147,7 @@ void TMainWindow::ShowNextHelp()
 
 void TMainWindow::ProgramFailed(const TProgramFailure& failure)
 {
-    if (failure.What == TProgramFailure::Player) {
+    if (failure.What != TProgramFailure::Opener) {
         MessageBoxes.Show(PlayerFailureMessage(failure));
         return;
     }

@@ -3,7 +3,20 @@
 #include "core/PlayerArgs.h"
 #include "os/Os.h"
 
-bool PlayMovie(TAppState& state, const TMovieFields& fields, ILauncher& launcher)
+#include <algorithm>
+#include <cctype>
+
+bool IsPlayerSource(const std::string& video)
+{
+    const std::size_t colon = video.find(':');
+    if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(video[0])))
+        return false;
+    return std::all_of(video.begin(), video.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+bool PlayMovie(TAppState& state, const TMovieFields& fields, ILauncher& launcher, IMessageBoxes& boxes)
 {
     state.SubtitleDropped = false;
     state.CommandLine.clear();
@@ -11,6 +24,13 @@ bool PlayMovie(TAppState& state, const TMovieFields& fields, ILauncher& launcher
     state.SubtitleFile = fields.Subtitle;
     if (state.VideoFile.empty() || state.PlayerPath.empty())
         return false;
+    if (!IsPlayerSource(state.VideoFile) && !launcher.VideoExists(state.VideoFile)) {
+        boxes.Show({TMessageOwner::MainWindow, "kadrix",
+                    "There is no file \"" + state.VideoFile + "\" to play.\n\n"
+                    "Check the name in the video field, or choose the video with Load.",
+                    TMessageIcon::None});
+        return false;
+    }
 
     TMoviePlayRequest request;
     request.Video = state.VideoFile;

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/Launcher.h"
+#include "core/MessageBoxes.h"
 
 #include <string>
 
@@ -16,5 +17,12 @@ struct TMovieFields {
 };
 
 // Movie Play over the state: the one path for the Play button, Enter, drops and start-up.
-// Returns whether the player was started; when not, CommandLine is empty and nothing ran.
-bool PlayMovie(TAppState& state, const TMovieFields& fields, ILauncher& launcher);
+// Returns whether the player was started; when not, CommandLine is empty and nothing ran. A
+// video that names a file of this system where there is none is told of in a box on boxes
+// before anything starts: the player would only end at once, and mplayer without a failure.
+bool PlayMovie(TAppState& state, const TMovieFields& fields, ILauncher& launcher, IMessageBoxes& boxes);
+
+// Whether video is a source the player opens itself rather than a file: a name that starts with
+// a scheme of two or more letters and a colon (dvd://1, tv://, http://host/v, cdda:, mf://*.png).
+// A Windows drive (C:\v.avi) has one letter.
+bool IsPlayerSource(const std::string& video);

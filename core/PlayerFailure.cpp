@@ -10,6 +10,10 @@ namespace {
 // with the lines it prints on its way out.
 constexpr std::size_t kShownLines = 8;
 
+// A box wraps its text between words by itself, but a longer word (a path, a URL, a line of a
+// player's dots) it can only show whole: the box grows past the screen and the end is lost.
+constexpr std::size_t kLongestWord = 60;
+
 // The player writes to a terminal, so its status line carries the terminal's control sequences
 // (mplayer ends it with ESC [ J, "clear to the end"): a box shows the text alone.
 void DropTerminalControls(std::string& line)
@@ -26,6 +30,25 @@ void DropTerminalControls(std::string& line)
         }
     }
     line = text;
+}
+
+// Breaks every run of more than kLongestWord bytes without a blank onto lines of its own, never
+// inside a character of several bytes, so that a box shows all of it.
+std::string WithLongWordsBroken(const std::string& text)
+{
+    std::string broken;
+    std::size_t run = 0;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\t' || c == '\n';
+        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        if (run >= kLongestWord && !blank && !continuation) {
+            broken += '\n';
+            run = 0;
+        }
+        broken += c;
+        run = blank ? 0 : run + 1;
+    }
+    return broken;
 }
 
 } // namespace
@@ -61,12 +84,16 @@ std::string LastLines(const std::string& output, std::size_t count)
 TMessage PlayerFailureMessage(const TProgramFailure& failure)
 {
     std::string text = "The player \"" + failure.Target + "\" ";
-    if (!failure.Reason.empty()) {
+    if (failure.What == TProgramFailure::PlayerWithoutVideo) {
+        text += "cannot show video here: it found no X display to show it on. In a Wayland session, "
+                "install Xwayland (Debian's package xwayland), which gives one, or choose mpv as the "
+                "player in Settings: mpv shows video on Wayland itself.";
+    } else if (!failure.Reason.empty()) {
         text += "could not be started: " + failure.Reason + ".";
     } else {
         text += "ended at once with status " + std::to_string(failure.Status) + ".";
         const std::string said = LastLines(failure.Output, kShownLines);
         text += said.empty() ? " It printed nothing." : " What it printed last:\n\n" + said;
     }
-    return {TMessageOwner::MainWindow, "kadrix", text, TMessageIcon::None};
+    return {TMessageOwner::MainWindow, "kadrix", WithLongWordsBroken(text), TMessageIcon::None};
 }

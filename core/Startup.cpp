@@ -146,13 +146,15 @@ TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePa
     LoadIniFile(state, start.Recent, messages);
     start.Given = GivenArguments(arguments, GetSystemDir(sdCurrent));
 
-    // A message box comes before any launch, so with one pending the window plays after it.
-    if (mayPlay && !start.Given.empty() && start.Messages.empty()) {
+    // A message box comes before any launch, so with one pending the window plays after it; a
+    // missing video is the window's to tell of, when it plays.
+    if (mayPlay && !start.Given.empty() && start.Messages.empty()
+        && (IsPlayerSource(start.Given[0]) || launcher.VideoExists(start.Given[0]))) {
         TMovieFields fields;
         fields.Video = start.Given[0];
         if (start.Given.size() >= 2)
             fields.Subtitle = start.Given[1];
-        PlayMovie(state, fields, launcher);
+        PlayMovie(state, fields, launcher, messages);
         start.Played = true;
     }
     return start;

@@ -13,7 +13,9 @@ enum TSystemDirKind { sdWindows, sdTemp, sdSystem, sdCurrent };
 // nothing: it could not be started (Reason says why, in words), or it ended with a failure status
 // within its first seconds (Status; for the player also the end of what it printed, Output).
 struct TProgramFailure {
-    enum TWhat { Player, Opener };
+    // PlayerWithoutVideo: a player that runs, but said in its first seconds that it has nothing
+    // to show video on; its output is what it had said by then.
+    enum TWhat { Player, Opener, PlayerWithoutVideo };
     TWhat What = Player;
     // The program for the player; for the opener, the document or link it was handed.
     std::string Target;

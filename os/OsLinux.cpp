@@ -121,6 +121,11 @@ std::optional<TCapture> OpenCapture()
 // Enough for the last lines of a player's complaint.
 constexpr std::size_t kKeptOutput = 4096;
 
+// mplayer's line for each of its X video outputs when there is no X server to reach (a Wayland
+// session without Xwayland): it then plays the sound alone, or a video as text in a terminal
+// nobody sees, and ends without a failure, so only its words tell.
+constexpr std::string_view kNoXDisplay = "couldn't open the X11 display";
+
 void PassOn(int fd, const char* bytes, std::size_t count, bool& open)
 {
     while (open && count > 0) {
@@ -182,6 +187,7 @@ void Watch(TWatch watch)
     const int ended = static_cast<int>(syscall(SYS_pidfd_open, watch.Pid, 0));
     bool passing[2] = {true, true};
     std::string kept;
+    bool toldNoVideo = false;
     bool reading = watch.Readers[0] >= 0 || watch.Readers[1] >= 0;
     while (reading) {
         pollfd fds[3];
@@ -203,6 +209,15 @@ void Watch(TWatch watch)
             }
             reading = reading || reader >= 0;
         }
+        // Said once, while the user still waits for a window; the player goes on.
+        if (!toldNoVideo && watch.Report.What == TProgramFailure::Player && kept.find(kNoXDisplay) != std::string::npos
+            && std::chrono::steady_clock::now() - watch.Started < watch.FirstSeconds) {
+            toldNoVideo = true;
+            TProgramFailure report = watch.Report;
+            report.What = TProgramFailure::PlayerWithoutVideo;
+            report.Output = kept;
+            ReportProgramFailure(report);
+        }
         if (gone)
             break;
     }
@@ -217,7 +232,7 @@ void Watch(TWatch watch)
     while ((reaped = waitpid(watch.Pid, &status, 0)) < 0 && errno == EINTR) {
     }
     const bool soon = std::chrono::steady_clock::now() - watch.Started < watch.FirstSeconds;
-    if (reaped == watch.Pid && soon && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    if (reaped == watch.Pid && soon && !toldNoVideo && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         watch.Report.Status = WEXITSTATUS(status);
         watch.Report.Output = kept;
         ReportProgramFailure(watch.Report);

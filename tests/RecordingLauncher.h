@@ -42,12 +42,15 @@ struct TRecordingLauncher final : ILauncher {
     void ReportFailuresTo(std::function<void(const TProgramFailure&)> receiver) override { Receiver = receiver; }
     bool DocumentExists(const std::string& path) override { return ExistingDocuments.count(path) > 0; }
     bool CanOpenLink(const std::string& link) override { return OpenableLinks.count(link) > 0; }
+    bool VideoExists(const std::string& path) override { return MissingVideos.count(path) == 0; }
     std::vector<TLaunch> Launches;
     std::vector<std::vector<std::string>> Argvs;
     std::vector<std::string> Documents;
     std::vector<std::string> Links;
     std::set<std::string> ExistingDocuments;
     std::set<std::string> OpenableLinks;
+    // Every video is there but these.
+    std::set<std::string> MissingVideos;
     // What the desktop's opener fails on, as one with no program for it does at once.
     std::set<std::string> FailingOpeners;
     std::function<void(const TProgramFailure&)> Receiver;

@@ -16,6 +16,7 @@ export FAKE_PLAYER_OUT=$dir/argv XDG_RUNTIME_DIR=$dir QT_QPA_PLATFORM=xcb
 for way in close destroy; do
   rm -f "$dir/argv"
   printf '%s\r\n%s\r\n2000\r\n1\r\nold.avi\r\n\r\n-fs\r\nhttp://h/s\r\n1\r\n0\r\n1\r\n' "$player" "$dir" > "$dir/kadrix.ini"
+  : > "$dir/my film.avi"
   "$dir/kadrix" "$dir/my film.avi" "$dir/my film.srt" &
   pid=$!
   if [ $way = close ]; then

@@ -77,6 +77,7 @@ mkdir "$dir/bin" "$dir/home"
 # Its record is written whole and then renamed, so whoever sees the file sees all of it.
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/argv.part" && mv "%s/argv.part" "%s/argv"\n' "$dir" "$dir" "$dir" > "$dir/bin/mplayer"
 chmod +x "$dir/bin/mplayer"
+: > "$dir/film.avi"
 HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config PATH=$dir/bin:$PATH QT_QPA_PLATFORM=offscreen \
   "$program" "$dir/film.avi" > "$dir/kadrix.log" 2>&1 &
 pid=$!

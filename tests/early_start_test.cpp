@@ -27,6 +27,8 @@ struct TTimedLauncher final : ILauncher {
     void OpenLink(const std::string&) override {}
     bool DocumentExists(const std::string&) override { return false; }
     bool CanOpenLink(const std::string&) override { return false; }
+    // The videos the test names stand for files that are there.
+    bool VideoExists(const std::string&) override { return true; }
     std::vector<TLaunch> Launches;
     std::vector<bool> WindowExisted;
 };

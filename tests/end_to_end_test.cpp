@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -23,6 +24,20 @@
 #include <unistd.h>
 
 namespace {
+
+// A video and a subtitle that are there, for the runs that only hand a video on to the player:
+// one that is not there is told of and never played.
+const QString& Given(const char* name)
+{
+    static QTemporaryDir folder;
+    static std::map<std::string, QString> made;
+    QString& path = made[name];
+    if (path.isEmpty()) {
+        path = folder.filePath(QString::fromUtf8(name));
+        WriteBytes(ToBytes(path), "");
+    }
+    return path;
+}
 
 // The program's environment in these tests: no screen, and a stand-in player that writes what it
 // was given to argvFile, with no wait of its own.
@@ -211,9 +226,13 @@ TEST(Program, CommandLineArgumentsAreVideoAndSubtitleAsGiven)
           here + "/-reverse"}},
         {"a relative path", {"rel/a.avi"}, {},
          {"-cache", "1000", "-font", SubtitleFontFile(), "-subcp", "cp1250", here + "/rel/a.avi"}},
-        {"no font file", {"/m/a.avi", "/m/a.srt"}, {{"FONTCONFIG_FILE", noFonts}},
-         {"-cache", "1000", "-subcp", "cp1250", "-sub", "/m/a.srt", "/m/a.avi"}},
+        {"no font file", {Given("a.avi"), Given("a.srt")}, {{"FONTCONFIG_FILE", noFonts}},
+         {"-cache", "1000", "-subcp", "cp1250", "-sub", ToBytes(Given("a.srt")), ToBytes(Given("a.avi"))}},
     };
+    for (const char* name : {"-reverse", "-style=fusion", "rel/a.avi"}) {
+        ASSERT_TRUE(QDir(start.path()).mkpath(QStringLiteral("rel")));
+        WriteBytes(here + "/" + name, "");
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const TRun run = RunKadrix(row.arguments, start.path(), row.environment, TExpect::Stays);
@@ -248,7 +267,7 @@ TEST(Program, HelpAndVersionPrintAndStartNothing)
     } rows[] = {
         {"help", {QStringLiteral("--help")}, {}, usage},
         {"version", {QStringLiteral("--version")}, {}, "kadrix " + version + "\n"},
-        {"help before a video, without a display", {QStringLiteral("--help"), QStringLiteral("/m/a.avi")}, noDisplay,
+        {"help before a video, without a display", {QStringLiteral("--help"), Given("a.avi")}, noDisplay,
          usage},
         {"version without a display", {QStringLiteral("--version")}, noDisplay, "kadrix " + version + "\n"},
     };
@@ -322,7 +341,7 @@ TEST(Program, WithoutADisplayStartsNothing)
     for (Row& row : rows) {
         SCOPED_TRACE(row.name);
         row.environment.emplace_back(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        const TRun run = RunKadrix({QStringLiteral("/m/a.avi")}, runtime.path(), row.environment, TExpect::Ends);
+        const TRun run = RunKadrix({Given("a.avi")}, runtime.path(), row.environment, TExpect::Ends);
         EXPECT_FALSE(run.Played);
         EXPECT_FALSE(run.StillRunning);
         EXPECT_EQ(run.ExitCode, 1);
@@ -395,9 +414,12 @@ TEST(RealLauncher, APlayerThatComesToNothingIsToldOfOverTheWindow)
         {"a player that fails at once", FAKE_PLAYER, {},
          "The player \"" FAKE_PLAYER "\" ended at once with status 1. What it printed last:\n\n"
          "Error parsing option on the command line: -x"},
-        {"a video given, to a player that fails at once", FAKE_PLAYER, {"/m/a.avi"},
+        {"a video given, to a player that fails at once", FAKE_PLAYER, {ToBytes(Given("a.avi"))},
          "The player \"" FAKE_PLAYER "\" ended at once with status 1. What it printed last:\n\n"
          "Error parsing option on the command line: -x"},
+        {"a video given that is not there", FAKE_PLAYER, {folder + "/no such film.avi"},
+         "There is no file \"" + folder + "/no such film.avi\" to play.\n\n"
+         "Check the name in the video field, or choose the video with Load."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -411,7 +433,7 @@ TEST(RealLauncher, APlayerThatComesToNothingIsToldOfOverTheWindow)
         start.Start(state, folder + "/kadrix", row.given, launcher);
         Tmain& window = *windows.Main();
         if (row.given.empty()) {
-            window.Edit1->setText(QStringLiteral("/m/a.avi"));
+            window.Edit1->setText(Given("a.avi"));
             QTest::mouseClick(window.Button3, Qt::LeftButton);
         }
         const TMessage told{TMessageOwner::MainWindow, "kadrix", row.text, TMessageIcon::None};
@@ -466,7 +488,7 @@ TEST(RealLauncher, HelpWhoseOpenerFailsSaysWhereToReadTheManual)
 TEST(Program, WithoutItsWindowsModuleSaysSoAndLeavesThePlayerRunning)
 {
     QTemporaryDir start;
-    const TRun run = RunKadrix({QStringLiteral("/m/a.avi")}, start.path(), {}, TExpect::Ends, false);
+    const TRun run = RunKadrix({Given("a.avi")}, start.path(), {}, TExpect::Ends, false);
     EXPECT_TRUE(run.Played);
     EXPECT_FALSE(run.StillRunning);
     EXPECT_EQ(run.ExitCode, 1);

@@ -267,6 +267,7 @@ TEST_F(InstallTree, RunsFromAReadOnlyPrefixWithItsSettingsInTheConfigFolder)
 
     const QString argvFile = user.filePath(QStringLiteral("argv"));
     const QString video = user.filePath(QStringLiteral("home/my film.avi"));
+    WriteBytes(ToBytes(video), "");
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), user.filePath(QStringLiteral("bin")));
     environment.insert(QStringLiteral("HOME"), user.filePath(QStringLiteral("home")));

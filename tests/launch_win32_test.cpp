@@ -4,6 +4,7 @@
 #include "core/MoviePlay.h"
 #include "core/PlayerArgs.h"
 #include "os/Os.h"
+#include "tests/FakeControls.h"
 #include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -120,8 +121,11 @@ TEST_F(LaunchTest, PlayerGetsTheExactCommandLineAndTheCallReturnsAtOnce)
     const std::string release = dir + "\\release";
     SetEnvironmentVariableA("FAKE_PLAYER_WAIT", release.c_str());
     TOsLauncher launcher;
+    TFakeMessageBoxes boxes;
+    WriteBytes(fields.Video, "");
 
-    ASSERT_TRUE(PlayMovie(state, fields, launcher));
+    ASSERT_TRUE(PlayMovie(state, fields, launcher, boxes));
+    EXPECT_TRUE(boxes.Shown.empty());
 
     ASSERT_TRUE(WaitForFile(out)) << "the fake player never ran";
     EXPECT_FALSE(fs::exists(out + ".done")) << "the call waited for the player";

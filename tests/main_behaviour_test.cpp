@@ -132,6 +132,44 @@ TEST(MainBehaviour, PlayWithoutAVideoOrAPlayerStartsNothing)
     }
 }
 
+// A typo in the video field, or an argument taken for a video (kadrix -h), would start a player
+// that ends at once; mplayer even ends without a failure. What the player opens by a scheme of its
+// own is no file here and is not looked for.
+TEST(MainBehaviour, AVideoFileThatIsNotThereIsToldOfAndNothingStarts)
+{
+    struct Row {
+        const char* name;
+        std::string video;
+        bool there;
+        bool played;
+    };
+    const Row rows[] = {
+        {"a file that is not there", "/films/a flim.avi", false, false},
+        {"an option taken for a file", "-h", false, false},
+        {"a path from a drive", "C:\\films\\a flim.avi", false, false},
+        {"a file that is there", "/films/a film.avi", true, true},
+        {"a disc", "dvd://1", false, true},
+        {"a stream", "http://example.org/a.avi", false, true},
+        {"a TV card", "tv://", false, true},
+        {"a scheme without slashes", "cdda:1", false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMainRig rig;
+        if (!row.there)
+            rig.Launcher.MissingVideos = {row.video};
+        rig.Edit1.Value = row.video;
+        rig.Window.Button3Click();
+        ASSERT_EQ(rig.Launcher.Launches.size(), row.played ? 1u : 0u);
+        EXPECT_EQ(rig.Edit3.Shown.size(), row.played ? 1u : 0u);
+        const std::vector<TMessage> told{{TMessageOwner::MainWindow, "kadrix",
+                                          "There is no file \"" + row.video + "\" to play.\n\n"
+                                          "Check the name in the video field, or choose the video with Load.",
+                                          TMessageIcon::None}};
+        EXPECT_EQ(rig.MessageBoxes.Shown, row.played ? std::vector<TMessage>() : told);
+    }
+}
+
 TEST(MainBehaviour, EnterPlaysTheMovieOrTheURLByItsBox)
 {
     const TMainEdit edits[] = {TMainEdit::Edit1, TMainEdit::Edit2, TMainEdit::Edit4, TMainEdit::Edit5};
@@ -256,6 +294,26 @@ TEST(MainBehaviour, APlayerThatComesToNothingIsToldOf)
           "V:   3.1  78/ 78  1%  1%  0.0% 0 0 62% \x1b[J\rV:   3.1  79/ 79 \x1b[1;31mred\x1b[0m\x07\n"},
          "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
          "V:   3.1  79/ 79 red"},
+        {"tabs kept", {TProgramFailure::Player, player, {}, 1, "Error:\tcannot open\t/d/v.avi\n"},
+         "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
+         "Error:\tcannot open\t/d/v.avi"},
+        {"lines ended CR CR LF, as a terminal in text mode leaves them",
+         {TProgramFailure::Player, player, {}, 1, "Playing /d/v.avi.\r\r\nFile not found: '/d/v.avi'\r\r\n"},
+         "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
+         "Playing /d/v.avi.\nFile not found: '/d/v.avi'"},
+        {"a word longer than a box is broken, none of it lost",
+         {TProgramFailure::Player, player, {}, 1, "open " + std::string(150, 'x') + " failed\n"},
+         "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
+         "open " + std::string(60, 'x') + "\n" + std::string(60, 'x') + "\n" + std::string(30, 'x') + " failed"},
+        {"a long word is never broken inside a character",
+         {TProgramFailure::Player, player, {}, 1, std::string(59, 'x') + "\xc3\xa9" + std::string(10, 'y') + "\n"},
+         "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
+         + std::string(59, 'x') + "\xc3\xa9\n" + std::string(10, 'y')},
+        {"no X display to show video on",
+         {TProgramFailure::PlayerWithoutVideo, player, {}, 0, "vo: couldn't open the X11 display (:0)!\n"},
+         "The player \"" + player + "\" cannot show video here: it found no X display to show it on. In a "
+         "Wayland session, install Xwayland (Debian's package xwayland), which gives one, or choose mpv as the "
+         "player in Settings: mpv shows video on Wayland itself."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

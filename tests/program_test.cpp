@@ -32,6 +32,8 @@ struct TStepLauncher final : ILauncher {
     void OpenLink(const std::string&) override {}
     bool DocumentExists(const std::string&) override { return false; }
     bool CanOpenLink(const std::string&) override { return false; }
+    // The videos the test names stand for files that are there.
+    bool VideoExists(const std::string&) override { return true; }
     TSteps& Steps;
 };
 

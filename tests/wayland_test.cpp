@@ -314,6 +314,7 @@ TEST(Wayland, ShowsTheWindowAndPlaysTheVideoGiven)
     };
     QTemporaryDir films;
     const QString video = films.filePath(QStringLiteral("my film.avi"));
+    WriteBytes(ToBytes(video), "");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const TRun run = RunKadrix({video}, ToBytes(weston.Runtime.path()), row.environment, &x);
@@ -343,6 +344,7 @@ TEST(Wayland, AStaleSocketFallsBackToX)
     ASSERT_FALSE(x.Name.empty()) << "Xvfb did not start";
     QTemporaryDir films;
     const QString video = films.filePath(QStringLiteral("my film.avi"));
+    WriteBytes(ToBytes(video), "");
     const TRun run = RunKadrix({video}, ToBytes(crashed.Runtime.path()),
                                {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0")},
                                 {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
