@@ -19,10 +19,11 @@
 
 namespace {
 
-// Written whole and then renamed, so whoever sees the file sees all of it.
+// Written whole and then renamed, so whoever sees the file sees all of it; under a name of this
+// player's own, so that two players of one test never write or rename each other's.
 void WriteFile(const std::string& path, const std::string& bytes)
 {
-    const std::string tmp = path + ".part";
+    const std::string tmp = path + ".part-" + std::to_string(getpid());
     std::ofstream(tmp, std::ios::binary) << bytes;
     std::filesystem::rename(tmp, path);
 }

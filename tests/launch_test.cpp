@@ -83,6 +83,8 @@ protected:
     }
     void TearDown() override
     {
+        // What a test started may still be writing its record in the folder.
+        EXPECT_TRUE(AllWatchesOver());
         fs::current_path(previous);
         fs::remove_all(dir);
     }
@@ -95,7 +97,7 @@ protected:
         const fs::path bin = dir / "bin", opened = dir / "opened";
         fs::create_directories(bin);
         std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"" << opened.string()
-                                        << ".part\" && mv \"" << opened.string() << ".part\" \"" << opened.string()
+                                        << ".part-$$\" && mv \"" << opened.string() << ".part-$$\" \"" << opened.string()
                                         << "\"\nexit " << status << "\n";
         fs::permissions(bin / "xdg-open", fs::perms::owner_all);
         path.emplace(std::getenv("PATH") ? std::getenv("PATH") : "");
@@ -298,6 +300,51 @@ TEST_F(LaunchTest, APlayerThatComesToNothingIsToldOf)
         }
     }
     setenv("PATH", savedPath.c_str(), 1);
+}
+
+// mplayer with no X server to show video on says so and plays on, the sound alone or the video as
+// text nobody sees: told while it plays, once, and only in its first seconds.
+TEST_F(LaunchTest, APlayerWithNoXDisplayIsToldOfWhileItPlaysOn)
+{
+    using namespace std::chrono_literals;
+    const std::string said = "Playing v.avi.\n[vo_xv] couldn't open the X11 display ()!\n"
+                             "vo: couldn't open the X11 display ()!\nVideo: no video\n";
+    struct Row {
+        const char* what;
+        const char* say;
+        const char* status;
+        std::chrono::milliseconds firstSeconds;
+        bool told;
+    } rows[] = {
+        {"says so and plays on", said.c_str(), "0", 1min, true},
+        {"says so and then fails", said.c_str(), "1", 1min, true},
+        {"shows video", "Playing v.avi.\nVO: [xv] 640x480 => 640x480 Planar YV12\n", "0", 1min, false},
+        {"says so only after its first seconds", said.c_str(), "0", 0ms, false},
+    };
+    const fs::path release = dir / "release";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fs::remove(release);
+        setenv("FAKE_PLAYER_SAY", row.say, 1);
+        setenv("FAKE_PLAYER_STATUS", row.status, 1);
+        setenv("FAKE_PLAYER_WAIT", release.c_str(), 1);
+        TFailures failures;
+        StartProgram(FAKE_PLAYER, "v.avi", {"v.avi"}, row.firstSeconds);
+        ASSERT_TRUE(WaitForFile(out)) << "the player never got past its output";
+        if (row.told) {
+            EXPECT_TRUE(WaitUntil([&] { return !failures.Now().empty(); })) << "not told while it plays";
+        }
+        WriteBytes(release, "");
+        ASSERT_TRUE(AllWatchesOver());
+        const std::vector<TProgramFailure> told = failures.Now();
+        ASSERT_EQ(told.size(), row.told ? 1u : 0u);
+        if (row.told) {
+            EXPECT_EQ(told[0].What, TProgramFailure::PlayerWithoutVideo);
+            EXPECT_EQ(told[0].Target, FAKE_PLAYER);
+            EXPECT_NE(told[0].Output.find("couldn't open the X11 display"), std::string::npos) << told[0].Output;
+        }
+        fs::remove(out);
+    }
 }
 
 // A user who started kadrix from a terminal still reads the player there, every byte, however
