@@ -190,6 +190,18 @@ void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& box
 {
     const TIniLocation location = IniFileLocation(state.ProgramDir);
     state.IniPath = location.Path;
+    // The file names the program Play runs: one that someone else could have written would run
+    // their program as this user. It is neither read nor made nor written over.
+    if (const std::string why = UntrustedBecause(location.Path, state.ProgramDir); !why.empty()) {
+        boxes.Show({TMessageOwner::None, "Ini file error",
+                    "The settings in " + location.Path + " were not used: " + why
+                        + ". Whoever may change them could make kadrix run a program of theirs.\n\n"
+                          "kadrix started with its defaults and leaves the file as it is.",
+                    TMessageIcon::Warning});
+        state.IniUsable = false;
+        ApplyDefaults(state, location.Portable);
+        return;
+    }
     const TFileRead file = ReadWholeFile(location.Path);
     if (file.Outcome == TFileRead::Missing) {
         state.IniUsable = CreateEmptyFile(location.Path);

@@ -75,6 +75,15 @@ bool PathExists(const std::string& path);
 // Whether the name is taken in its folder, by a link that leads nowhere too.
 bool NameExists(const std::string& path);
 
+// Why the file at path, whose contents say what kadrix runs (kadrix.ini names the player), is not
+// the user's own word: it, or the folder its name is in, or the file and folder a link at its
+// name leads to, belongs to another user (root aside), or someone else may write it. Empty when
+// it may be used, when nothing is at path and its folder may be used, and for anything but a
+// file. On a file system that keeps no owners (FAT) a file is trusted as far as the program in
+// programDir is: when both are on the same one. Windows keeps who may write a file in its ACLs,
+// which are not read here: there it is always empty.
+std::string UntrustedBecause(const std::string& path, const std::string& programDir);
+
 // A whole file read at once, and why not when it could not be.
 struct TFileRead {
     enum TOutcome { Read, Missing, Unreadable, NotAFile };

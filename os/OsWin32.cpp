@@ -300,6 +300,11 @@ bool NameExists(const std::string& path)
     return PathExists(path);
 }
 
+std::string UntrustedBecause(const std::string&, const std::string&)
+{
+    return {};
+}
+
 // Whether what stands at path is a device and no file on a disk: CON, NUL, COM1 and the like name
 // one in every folder. Reading the console waits for a key, and what is written to NUL is gone.
 bool IsDevice(const std::string& path)

@@ -654,11 +654,11 @@ TEST(IniFilePermissionsTest, ReadOnlyOrUnreadableFilesAreLeftAsTheyWere)
         fs::create_directory(prog);
         fs::create_directory(dir.Path() / "home");
         fs::create_directory(dir.Path() / "path");
-        fs::permissions(dir.Path() / "home", all);
+        GiveToProbe(dir.Path() / "home", all);
         const std::string old = Crlf({"/nonexistent/mplayer", prog.string(), "1000", "0"});
         WriteBytes(prog / "kadrix.ini", old);
-        fs::permissions(prog / "kadrix.ini", row.file);
-        fs::permissions(prog, row.folder);
+        GiveToProbe(prog / "kadrix.ini", row.file);
+        GiveToProbe(prog, row.folder);
         auto expand = [&](std::string s) {
             for (std::size_t at = s.find('~'); at != std::string::npos; at = s.find('~', at))
                 s.replace(at, 1, dir.Path().string());
@@ -712,13 +712,13 @@ TEST(IniFilePermissionsTest, SaveCutShortAtItsLastByteLeavesTheOldBytes)
         fs::create_directory(prog);
         fs::create_directories(dir.Path() / "home");
         fs::create_directories(dir.Path() / "path");
-        fs::permissions(dir.Path() / "home", all);
+        GiveToProbe(dir.Path() / "home", all);
         const std::string old = Crlf({"/nonexistent/mplayer", prog.string(), oldCache, "0"});
         const std::string saved = Crlf({"/nonexistent/mplayer", prog.string(), newCache, "0"});
         ASSERT_EQ(saved.size(), newSize);
         WriteBytes(prog / "kadrix.ini", old);
-        fs::permissions(prog / "kadrix.ini", all);
-        fs::permissions(prog, row.folder);
+        GiveToProbe(prog / "kadrix.ini", all);
+        GiveToProbe(prog, row.folder);
         QStringList args{"loadsave", QString::fromStdString(prog.string()), QString::fromStdString(newCache)};
         if (row.limit)
             args << QString::number(*row.limit);

@@ -148,8 +148,8 @@ TEST(IniIdentityTest, ASaveKeepsWhoTheFileIsToOthers)
     const auto q = [](const fs::path& path) { return QString::fromStdString(path.string()); };
     const TIdentityRow rows[] = {
         {"the user's own file", [](const fs::path&, const fs::path&) {}, true},
-        {"an ACL lets another user write it",
-         [&](const fs::path&, const fs::path& ini) { Command("setfacl", {"-m", "u:daemon:rw-", q(ini)}); }, true},
+        {"an ACL lets another user read it",
+         [&](const fs::path&, const fs::path& ini) { Command("setfacl", {"-m", "u:daemon:r--", q(ini)}); }, true},
         {"an extended attribute", [&](const fs::path&, const fs::path& ini) {
              Command("setfattr", {"-n", "user.kadrix.note", "-v", "kept", q(ini)});
          }, true},
@@ -159,12 +159,6 @@ TEST(IniIdentityTest, ASaveKeepsWhoTheFileIsToOthers)
          [](const fs::path&, const fs::path& ini) { ASSERT_EQ(chown(ini.c_str(), 65534, 1), 0); }, false},
         {"another name for the same file",
          [](const fs::path& prog, const fs::path& ini) { fs::create_hard_link(ini, prog / "shared.ini"); }, false},
-        {"a shared file root owns",
-         [](const fs::path&, const fs::path& ini) {
-             ASSERT_EQ(chown(ini.c_str(), 0, 0), 0);
-             fs::permissions(ini, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
-         },
-         false},
     };
     for (const TIdentityRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -173,7 +167,7 @@ TEST(IniIdentityTest, ASaveKeepsWhoTheFileIsToOthers)
         fs::create_directory(prog);
         fs::create_directories(dir.Path() / "home");
         fs::create_directories(dir.Path() / "path");
-        fs::permissions(dir.Path() / "home", fs::perms::all);
+        GiveToProbe(dir.Path() / "home", fs::perms::all);
         WriteBytes(ini, Crlf({"/nonexistent/mplayer", prog.string(), "1000", "0"}));
         ASSERT_EQ(chown(prog.c_str(), 65534, 65534), 0);
         ASSERT_EQ(chown(ini.c_str(), 65534, 65534), 0);
@@ -197,6 +191,157 @@ TEST(IniIdentityTest, ASaveKeepsWhoTheFileIsToOthers)
     }
 }
 
+// kadrix.ini names the program Play runs, so only the user's own word is taken: a file, or a
+// folder it is reached through, that another user owns or that others may write is refused with
+// a box, read for nothing, never made and never written over. Run as nobody against files of
+// root's, daemon's and nobody's own.
+TEST(IniTrustTest, OnlySettingsNoOneElseCouldHaveWrittenAreUsed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users";
+    const auto q = [](const fs::path& path) { return QString::fromStdString(path.string()); };
+    const auto owner = [](const fs::path& path, uid_t uid) { ASSERT_EQ(lchown(path.c_str(), uid, uid), 0) << path; };
+    const auto mode = [](const fs::path& path, fs::perms perms) { fs::permissions(path, perms); };
+    using enum fs::perms;
+    const fs::perms file = owner_read | owner_write | group_read | others_read;
+    const fs::perms folder = owner_all | group_read | group_exec | others_read | others_exec;
+    constexpr uid_t kDaemon = 1, kNobody = 65534;
+    // The folders: prog, the program's; settings, XDG_CONFIG_HOME's kadrix folder; theirs,
+    // daemon's. Where is the kadrix.ini the row reads, already holding their player where it is.
+    struct TWorld {
+        fs::path prog, settings, theirs, ini;
+    };
+    struct TRow {
+        const char* name;
+        bool portable;
+        std::function<void(const TWorld&)> make;
+        const char* why; // empty: used
+        bool saved = true; // when used: one the user may not write is left as it is
+    };
+    const TRow rows[] = {
+        {"the user's own, beside the program", true, [](const TWorld&) {}, ""},
+        {"the user's own, in the settings folder", false, [](const TWorld&) {}, ""},
+        {"a file root owns", true, [&](const TWorld& w) { owner(w.ini, 0); }, "", false},
+        {"a link to a file of the user's own elsewhere", false,
+         [&](const TWorld& w) {
+             fs::rename(w.ini, w.prog / "mine.ini");
+             fs::create_symlink(w.prog / "mine.ini", w.ini);
+             owner(w.ini, kNobody);
+         },
+         ""},
+        {"another user's file", true, [&](const TWorld& w) { owner(w.ini, kDaemon); }, "it belongs to another user"},
+        {"a file others may write", true, [&](const TWorld& w) { mode(w.ini, file | others_write); },
+         "others may write it"},
+        {"a file root owns that others may write", true,
+         [&](const TWorld& w) {
+             owner(w.ini, 0);
+             mode(w.ini, file | group_write | others_write);
+         },
+         "others may write it"},
+        {"a file its group may write", true, [&](const TWorld& w) { mode(w.ini, file | group_write); },
+         "others in its group may write it"},
+        {"a file an ACL lets another user write", true,
+         [&](const TWorld& w) { Command("setfacl", {"-m", "u:daemon:rw-", q(w.ini)}); },
+         "its ACL lets others write it"},
+        {"the program's folder is another user's", true, [&](const TWorld& w) { owner(w.prog, kDaemon); },
+         "its folder ~/prog belongs to another user"},
+        {"others may write the program's folder", true, [&](const TWorld& w) { mode(w.prog, all); },
+         "others may write its folder ~/prog"},
+        {"others may write the program's folder, sticky", true,
+         [&](const TWorld& w) { mode(w.prog, all | sticky_bit); }, "others may write its folder ~/prog"},
+        {"the settings folder a link to another user's", false,
+         [&](const TWorld& w) {
+             fs::rename(w.ini, w.theirs / "kadrix.ini");
+             owner(w.theirs / "kadrix.ini", kDaemon);
+             fs::remove(w.settings);
+             fs::create_symlink(w.theirs, w.settings);
+         },
+         "its folder ~/config/kadrix belongs to another user"},
+        {"a link to another user's file", false,
+         [&](const TWorld& w) {
+             fs::rename(w.ini, w.theirs / "kadrix.ini");
+             owner(w.theirs / "kadrix.ini", kDaemon);
+             fs::create_symlink(w.theirs / "kadrix.ini", w.ini);
+             owner(w.ini, kNobody);
+         },
+         "it belongs to another user"},
+        {"a link to a file of the user's own in a folder others may write", false,
+         [&](const TWorld& w) {
+             fs::create_directory(w.prog / "shared");
+             mode(w.prog / "shared", all);
+             fs::rename(w.ini, w.prog / "shared/kadrix.ini");
+             fs::create_symlink(w.prog / "shared/kadrix.ini", w.ini);
+             owner(w.ini, kNobody);
+         },
+         "others may write the folder ~/prog/shared it leads to"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TTempDir dir;
+        const auto expand = [&](std::string text) {
+            for (std::size_t at = text.find('~'); at != std::string::npos; at = text.find('~', at))
+                text.replace(at, 1, dir.Path().string());
+            return text;
+        };
+        const TWorld world{dir.Path() / "prog", dir.Path() / "config/kadrix", dir.Path() / "theirs",
+                           row.portable ? dir.Path() / "prog/kadrix.ini" : dir.Path() / "config/kadrix/kadrix.ini"};
+        for (const fs::path& made : {world.prog, world.settings, world.theirs, dir.Path() / "home", dir.Path() / "path"})
+            fs::create_directories(made);
+        for (const fs::path& ours : {world.prog, world.settings, dir.Path() / "config", dir.Path() / "home"})
+            GiveToProbe(ours, folder);
+        owner(world.theirs, kDaemon);
+        const std::string theirPlayer = (world.theirs / "their-player").string();
+        const std::string bytes = Crlf({theirPlayer, dir.Path().string(), "1000", "0"});
+        WriteBytes(world.ini, bytes);
+        GiveToProbe(world.ini, file);
+        row.make(world);
+
+        const std::string printed = RunProbe({"loadsave", q(world.prog), "4321"},
+                                             {dir / "home", dir / "config", dir / "path"});
+
+        const fs::path read = fs::canonical(world.ini);
+        if (*row.why == '\0') {
+            EXPECT_NE(printed.find("PlayerPath=" + theirPlayer + "\n"), std::string::npos) << printed;
+            EXPECT_EQ(ReadBytes(read), row.saved ? Crlf({theirPlayer, dir.Path().string(), "4321", "0"}) : bytes);
+            continue;
+        }
+        const std::string told = "Message=none|Ini file error|The settings in " + world.ini.string()
+            + " were not used: " + expand(row.why) + ". ";
+        EXPECT_NE(printed.find(told), std::string::npos) << printed;
+        EXPECT_EQ(printed.find(theirPlayer), std::string::npos) << "their player was taken: " << printed;
+        EXPECT_NE(printed.find("IniUsable=0\n"), std::string::npos) << printed;
+        EXPECT_EQ(ReadBytes(read), bytes) << "written over";
+        EXPECT_EQ(Names(read.parent_path()).count("kadrix.ini.new"), 0u);
+    }
+}
+
+// Another user's folder where the settings folder should be: nothing is made in it for them to
+// replace, and the box says why.
+TEST(IniTrustTest, NoSettingsFileIsMadeInAnotherUsersFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users";
+    const TTempDir dir;
+    for (const char* made : {"prog", "config", "home", "path", "theirs"})
+        fs::create_directories(dir.Path() / made);
+    for (const char* ours : {"prog", "config", "home"})
+        GiveToProbe(dir.Path() / ours, fs::perms::all);
+    // Theirs, and anyone may write it: still theirs to replace whatever is made in it.
+    ASSERT_EQ(chown((dir.Path() / "theirs").c_str(), 1, 1), 0);
+    fs::permissions(dir.Path() / "theirs", fs::perms::all);
+    fs::create_symlink(dir.Path() / "theirs", dir.Path() / "config/kadrix");
+
+    const std::string printed = RunProbe({"loadsave", QString::fromStdString((dir.Path() / "prog").string()), "4321"},
+                                         {dir / "home", dir / "config", dir / "path"});
+
+    EXPECT_NE(printed.find("Message=none|Ini file error|The settings in " + dir / "config/kadrix/kadrix.ini"
+                           + " were not used: its folder " + dir / "config/kadrix" + " belongs to another user."),
+              std::string::npos)
+        << printed;
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "theirs"));
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "prog"));
+}
+
 // A save killed while it writes, then a start and its close: nothing is left beside the file at
 // any time, and the file is whole, the old one after the kill and the new one after the close.
 TEST(IniKilledSaveTest, LeavesNothingBesideTheFile)
@@ -204,13 +349,13 @@ TEST(IniKilledSaveTest, LeavesNothingBesideTheFile)
     const TTempDir dir;
     const fs::path prog = dir.Path() / "prog", ini = prog / "kadrix.ini";
     fs::create_directory(prog);
-    fs::permissions(prog, fs::perms::all);
+    GiveToProbe(prog, fs::perms::all);
     fs::create_directories(dir.Path() / "home");
     fs::create_directories(dir.Path() / "path");
-    fs::permissions(dir.Path() / "home", fs::perms::all);
+    GiveToProbe(dir.Path() / "home", fs::perms::all);
     const std::string old = Crlf({"/nonexistent/mplayer", prog.string(), "1000", "0"});
     WriteBytes(ini, old);
-    fs::permissions(ini, fs::perms::all);
+    GiveToProbe(ini, fs::perms::all);
     const TProbeEnvironment env {dir / "home", dir / "home/.config", dir / "path"};
     const QString folder = QString::fromStdString(prog.string());
 

@@ -20,7 +20,7 @@ protected:
     {
         for (const char* name : {"prog", "home", "path"}) {
             fs::create_directory(dir.Path() / name);
-            fs::permissions(dir.Path() / name, all);
+            GiveToProbe(dir.Path() / name, all);
         }
     }
 
@@ -67,11 +67,11 @@ TEST_F(IniLocationTest, FileLivesBesideTheProgramOnlyWhenOneIsThere)
     for (const TLocationRow& row : rows) {
         SCOPED_TRACE(row.name);
         const fs::path prog = dir.Path() / "prog";
-        fs::permissions(prog, all);
+        GiveToProbe(prog, all);
         fs::remove(prog / "kadrix.ini");
         if (row.iniBeside)
             WriteBytes(prog / "kadrix.ini", "");
-        fs::permissions(prog, row.writable ? all : kReadOnlyFolder);
+        GiveToProbe(prog, row.writable ? all : kReadOnlyFolder);
 
         const std::string printed =
             RunProbe({"location", QString::fromStdString(Expand(row.programDir))},
@@ -106,19 +106,18 @@ TEST_F(IniLocationTest, FirstUseInTheConfigFolder)
     };
     for (const TFirstUseRow& row : rows) {
         SCOPED_TRACE(row.name);
-        fs::permissions(dir.Path() / "prog", kReadOnlyFolder);
+        GiveToProbe(dir.Path() / "prog", kReadOnlyFolder);
         fs::remove_all(dir.Path() / "home");
         fs::create_directory(dir.Path() / "home");
-        fs::permissions(dir.Path() / "home", all);
+        GiveToProbe(dir.Path() / "home", all);
         if (row.videosFolder)
             fs::create_directory(dir.Path() / "home" / "Videos");
         std::error_code noConfigYet;
         fs::permissions(dir.Path() / "config", all, fs::perm_options::replace, noConfigYet);
         fs::remove_all(dir.Path() / "config");
-        if (row.configHomeLocked) {
-            fs::create_directory(dir.Path() / "config");
-            fs::permissions(dir.Path() / "config", kReadOnlyFolder);
-        }
+        // XDG_CONFIG_HOME is there, as ~/.config is; its kadrix folder is made.
+        fs::create_directory(dir.Path() / "config");
+        GiveToProbe(dir.Path() / "config", row.configHomeLocked ? kReadOnlyFolder : all);
 
         const std::string printed =
             RunProbe({"loadsave", QString::fromStdString(Expand("~/prog")), "4321"},

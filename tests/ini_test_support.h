@@ -59,7 +59,10 @@ public:
         char pattern[] = "/tmp/kadrix-ini-XXXXXX";
         if (mkdtemp(pattern))
             path = pattern;
-        fs::permissions(path, fs::perms::all);
+        // The probe's user may pass through; what it writes is given to it (GiveToProbe): a
+        // folder anyone may write would make every kadrix.ini in it another user's word.
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                  | fs::perms::others_read | fs::perms::others_exec);
 #endif
     }
     ~TTempDir()
@@ -81,6 +84,16 @@ private:
 };
 
 #ifndef _WIN32
+// Makes path the probe's, as a user's own file or folder is: with its owner's bits of perms, and
+// no one else's write. Under root the probe runs as nobody, whose it then becomes.
+inline void GiveToProbe(const fs::path& path, fs::perms perms)
+{
+    if (geteuid() == 0) {
+        EXPECT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+    }
+    fs::permissions(path, perms & ~(fs::perms::group_write | fs::perms::others_write));
+}
+
 struct TProbeEnvironment {
     std::string Home;
     std::optional<std::string> ConfigHome;
