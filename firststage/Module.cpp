@@ -1,5 +1,6 @@
 #include "firststage/Module.h"
 
+#include "os/Os.h"
 #include "qt/Windows.h"
 
 #include <cerrno>
@@ -109,6 +110,9 @@ std::string Problem(int fd)
 
 std::string ModuleProblem(const std::string& path)
 {
+    const std::string executable = ExecutablePath();
+    if (std::string why = UntrustedBecause(path, executable.substr(0, executable.rfind('/'))); !why.empty())
+        return why;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::strerror(errno);
