@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -340,6 +341,71 @@ TEST(IniTrustTest, NoSettingsFileIsMadeInAnotherUsersFolder)
         << printed;
     EXPECT_TRUE(fs::is_empty(dir.Path() / "theirs"));
     EXPECT_TRUE(fs::is_empty(dir.Path() / "prog"));
+}
+
+// A save replaces the file whole, so that a reader holding the old file reads it to its end and
+// nothing is left beside it, both where the file system makes unnamed files and where it makes
+// none (vfat, some network file systems), where a named one stands in. A file saved where none
+// is gets what the umask leaves, as any file made new does.
+TEST(IniReplaceTest, ASaveReplacesTheFileWholeWhetherOrNotUnnamedFilesCanBeMade)
+{
+    struct TRow {
+        const char* name;
+        bool unnamedFiles;
+    };
+    const TRow systems[] = {{"unnamed files made", true}, {"no unnamed files made", false}};
+    struct TNew {
+        const char* umask;
+        fs::perms mode;
+    };
+    using enum fs::perms;
+    const TNew news[] = {
+        {"022", owner_read | owner_write | group_read | others_read},
+        {"077", owner_read | owner_write},
+        {"002", owner_read | owner_write | group_read | group_write | others_read},
+        {"027", owner_read | owner_write | group_read},
+    };
+    for (const TRow& row : systems) {
+        SCOPED_TRACE(row.name);
+        const TTempDir dir;
+        const fs::path prog = dir.Path() / "prog", ini = prog / "kadrix.ini";
+        for (const char* made : {"prog", "home", "path"})
+            fs::create_directories(dir.Path() / made);
+        GiveToProbe(prog, all);
+        GiveToProbe(dir.Path() / "home", all);
+        const std::string old = Crlf({"/nonexistent/mplayer", prog.string(), "1000", "0"});
+        WriteBytes(ini, old);
+        GiveToProbe(ini, owner_read | owner_write | group_read | others_read);
+        const fs::path refusals = dir.Path() / "home/refused";
+        TProbeEnvironment env{dir / "home", dir / "home/.config", dir / "path"};
+        if (!row.unnamedFiles)
+            env.NoUnnamedFilesLog = refusals.string();
+        const int reader = open(ini.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+
+        RunProbe({"loadsave", QString::fromStdString(prog.string()), "4321"}, env);
+
+        EXPECT_EQ(ReadBytes(ini), Crlf({"/nonexistent/mplayer", prog.string(), "4321", "0"}));
+        std::string held(old.size() + 1, '\0');
+        EXPECT_EQ(pread(reader, held.data(), held.size(), 0), static_cast<ssize_t>(old.size()));
+        held.resize(old.size());
+        EXPECT_EQ(held, old) << "rewritten under a reader, not replaced";
+        close(reader);
+        EXPECT_EQ(Names(prog), std::set<std::string>{"kadrix.ini"});
+
+        for (const TNew& made : news) {
+            SCOPED_TRACE(std::string("umask ") + made.umask);
+            const fs::path fresh = prog / "fresh.ini";
+            fs::remove(fresh);
+            EXPECT_EQ(RunProbe({"save", QString::fromStdString(fresh.string()), made.umask}, env), "Failure=\n");
+            EXPECT_EQ(ReadBytes(fresh), "saved\r\n");
+            EXPECT_EQ(fs::symlink_status(fresh).permissions(), made.mode);
+        }
+        fs::remove(prog / "fresh.ini");
+        EXPECT_EQ(Names(prog), std::set<std::string>{"kadrix.ini"});
+        // The shim was there, and said no to each new file.
+        EXPECT_EQ(fs::exists(refusals), !row.unnamedFiles);
+    }
 }
 
 // A save killed while it writes, then a start and its close: nothing is left beside the file at

@@ -2,8 +2,10 @@
 // run it as an unprivileged user: file permissions mean nothing to root.
 //   ini_probe location <programDir>
 //   ini_probe loadsave <programDir> <cache size to save> [<file size limit for the save> [killed]]
+//   ini_probe save <file> <umask, octal>: saves "saved\r\n" there as kadrix saves its settings
 // With "killed" a write past the limit kills the probe (SIGXFSZ), as a kill during the save would.
 #include "core/IniFile.h"
+#include "os/Os.h"
 
 #include <csignal>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,6 +35,11 @@ int main(int argc, char** argv)
     if (args.size() == 2 && args[0] == "location") {
         const TIniLocation location = IniFileLocation(args[1]);
         std::printf("Path=%s\nPortable=%d\n", location.Path.c_str(), location.Portable ? 1 : 0);
+        return 0;
+    }
+    if (args.size() == 3 && args[0] == "save") {
+        umask(static_cast<mode_t>(std::stoul(args[2], nullptr, 8)));
+        std::printf("Failure=%s\n", SaveWholeFile(args[1], "saved\r\n").c_str());
         return 0;
     }
     if (args.size() >= 3 && args.size() <= 5 && args[0] == "loadsave") {

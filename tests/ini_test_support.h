@@ -98,6 +98,9 @@ struct TProbeEnvironment {
     std::string Home;
     std::optional<std::string> ConfigHome;
     std::string Path;
+    // Set: the probe runs as on a file system that makes no unnamed files, and each refusal of
+    // one is logged to this file.
+    std::optional<std::string> NoUnnamedFilesLog = std::nullopt;
 };
 
 // How the probe is to end: by itself with status 0, or killed by a signal.
@@ -122,6 +125,13 @@ inline std::string RunProbe(const QStringList& args, const TProbeEnvironment& en
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(*env.ConfigHome));
     else
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    if (env.NoUnnamedFilesLog) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NO_UNNAMED_FILES));
+        environment.insert(QStringLiteral("KADRIX_REFUSED_LOG"), QString::fromStdString(*env.NoUnnamedFilesLog));
+        // The sanitizers' runtime would otherwise insist on being the first library loaded.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    }
     QProcess probe;
     probe.setProcessEnvironment(environment);
     probe.start(program, argv);
