@@ -600,6 +600,16 @@ TEST(FontCache, OnlyACacheOfOursAloneIsUsedOrWritten)
          [&](TFontWorld& w) { mode(folder(w), 0700); }},
         {"others may write the folder, sticky", false, [&](TFontWorld& w) { mode(folder(w), 01777); },
          [&](TFontWorld& w) { mode(folder(w), 0700); }},
+        // Ours alone at both ends, but a link is not the cache: only a file of ours at its name is.
+        {"the cache is a link to one of ours", false,
+         [&](TFontWorld& w) {
+             fs::rename(w.cache, folder(w) / "elsewhere");
+             fs::create_symlink(folder(w) / "elsewhere", w.cache);
+         },
+         [&](TFontWorld& w) {
+             fs::remove(w.cache);
+             fs::rename(folder(w) / "elsewhere", w.cache);
+         }},
     };
     const TLiveFontMatch live = [](const std::string&) { return TFontMatch {"/fonts/a.ttf", {}}; };
     for (const TRow& row : rows) {
