@@ -335,6 +335,36 @@ TEST(Wayland, ShowsTheWindowAndPlaysTheVideoGiven)
 
 // A compositor that is gone but left its socket counts as none, and X, where it answers, shows
 // the window.
+// A compositor may start its client with the connection made already, handed down in
+// WAYLAND_SOCKET: the window comes up on it, though no socket is in the runtime folder, and X is
+// never asked.
+TEST(Wayland, AConnectionHandedDownIsUsed)
+{
+    TWeston weston;
+    ASSERT_TRUE(weston.Started) << weston.Log();
+    TUnaskedXDisplay x;
+    ASSERT_FALSE(x.Name.empty()) << "no free X display number";
+    const auto address = SocketAddress(weston.Socket());
+    // Not closed on exec: kadrix is to inherit it.
+    const int connection = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_TRUE(address && connection >= 0);
+    ASSERT_EQ(connect(connection, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+    QTemporaryDir emptyRuntime;
+    QTemporaryDir films;
+    const QString video = films.filePath(QStringLiteral("my film.avi"));
+    WriteBytes(ToBytes(video), "");
+    const TRun run = RunKadrix({video}, ToBytes(emptyRuntime.path()),
+                               {{QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
+                                {QStringLiteral("WAYLAND_SOCKET"), QString::number(connection)},
+                                {QStringLiteral("DISPLAY"), FromBytes(x.Name)}},
+                               &x);
+    close(connection);
+    EXPECT_TRUE(run.WindowShown) << KadrixLines(run.Errors);
+    EXPECT_TRUE(run.Played);
+    EXPECT_TRUE(run.StillRunning) << KadrixLines(run.Errors);
+    EXPECT_FALSE(x.Asked()) << "X was asked";
+}
+
 TEST(Wayland, AStaleSocketFallsBackToX)
 {
     TWeston crashed;
