@@ -251,6 +251,29 @@ TEST_F(FileDialogTest, EachFilterShowsItsCaptionOnceAndListsWhatItsPatternsMeanH
     }
 }
 
+// The player's filter lists programs, and every folder, whatever its bits say: a folder the user
+// may not enter is still one to see (and be told of on opening), never taken for a file. Its bits
+// bind only an ordinary user, so file_dialog_unprivileged_test runs this as nobody.
+TEST_F(FileDialogTest, ThePlayerFilterListsEveryFolderWhateverItsBits)
+{
+    using enum std::filesystem::perms;
+    const struct {
+        const char* name;
+        std::filesystem::perms bits;
+    } folders[] = {{"closed", none}, {"no-execute", owner_read | owner_write}, {"read-only", owner_read | owner_exec}};
+    for (const auto& made : folders) {
+        std::filesystem::create_directory(dir + "/" + made.name);
+        std::filesystem::permissions(dir + "/" + made.name, made.bits);
+    }
+    const TNames shown = {"closed", "no-execute", "read-only", "sub", "runme"};
+    TOpenDialog dialog = Dialog(playerFilter, 1);
+    OnNextDialog([&](QFileDialog& box) { EXPECT_EQ(ShownNamesOnceRead(box, shown), shown); }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+    // So that the folder can be cleared.
+    for (const auto& made : folders)
+        std::filesystem::permissions(dir + "/" + made.name, owner_all);
+}
+
 TEST_F(FileDialogTest, TheFilterChosenLastListsAtOnceAndIsSelectedNextTime)
 {
     const TNames all = {"sub", "clip.avi", "clip.srt", "notes", "runme"};
