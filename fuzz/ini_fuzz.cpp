@@ -16,17 +16,22 @@ public:
     void Show(const TMessage&) override {}
 };
 
-// On /dev/shm where there is one: every save syncs to disk, and there that costs nothing.
-// Never destroyed, so that the clean-up at exit can still name it.
+// On /dev/shm where a folder can be made there: every save syncs to disk, and there that costs
+// nothing. A chroot may have no /dev/shm, or one nobody may write: then the temporary folder.
+// Empty when no folder could be made anywhere. Never destroyed, so that the clean-up at exit can
+// still name it.
 const std::string& ProgramDir()
 {
     static const std::string* const dir = [] {
-        std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        pattern += "/kadrix-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(ProgramDir()); });
-        return new std::string(pattern);
+        const char* tmp = std::getenv("TMPDIR");
+        for (const std::string& parent : {std::string("/dev/shm"), std::string(tmp && *tmp ? tmp : "/tmp"), std::string("/tmp")}) {
+            std::string pattern = parent + "/kadrix-fuzz-XXXXXX";
+            if (mkdtemp(pattern.data())) {
+                std::atexit([] { std::filesystem::remove_all(ProgramDir()); });
+                return new std::string(pattern);
+            }
+        }
+        return new std::string();
     }();
     return *dir;
 }
@@ -59,6 +64,17 @@ bool Same(const TLoaded& a, const TLoaded& b)
 }
 
 } // namespace
+
+// Before any input: a machine where the target cannot have its folder is no fault of the reader's,
+// and no input is to be kept as if it had found one.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (ProgramDir().empty()) {
+        std::fprintf(stderr, "ini_fuzz: no folder for its kadrix.ini could be made in /dev/shm or the temporary folder\n");
+        std::exit(2);
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

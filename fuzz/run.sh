@@ -31,8 +31,13 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=cl
   -DBUILD_TESTING=OFF ${KADRIX_WERROR:+-DKADRIX_WERROR="$KADRIX_WERROR"} >/dev/null
 cmake --build "$build" $(printf -- '--target %s_fuzz ' "${targets[@]}") -j"$(nproc)"
 
+# What a fuzzer keeps when it finds a fault; nothing else it leaves says kadrix has one.
+artifacts() { compgen -G "$build/$1-crash-*" || compgen -G "$build/$1-leak-*" || compgen -G "$build/$1-timeout-*" ||
+  compgen -G "$build/$1-oom-*" || true; }
+
 pids=()
 for t in "${targets[@]}"; do
+  rm -f "$build/$t"-{crash,leak,timeout,oom,slow-unit}-*
   mkdir -p "$build/corpus-$t"
   "$build/fuzz/${t}_fuzz" "${limit[@]}" -max_len=4096 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/$t-" "$build/corpus-$t" "${seeds[$t]}" >"$build/$t.log" 2>&1 &
@@ -44,10 +49,29 @@ for i in "${!targets[@]}"; do
   t=${targets[$i]}
   if wait "${pids[$i]}"; then
     echo "$t: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$build/$t.log" | tail -1), nothing found"
-  else
+  elif [ -n "$(artifacts "$t")" ]; then
     failed=1
     echo "$t: FOUND A FAULT; see $build/$t.log and $build/$t-*" >&2
     tail -n 40 "$build/$t.log" >&2
+  else
+    failed=1
+    echo "$t: the fuzzer did not run to its end, and found no fault; see $build/$t.log" >&2
+    tail -n 10 "$build/$t.log" >&2
   fi
 done
+
+# A chroot may have no /dev/shm that can be written: the settings target then runs in the
+# temporary folder, and finds nothing there either. Covering /dev/shm takes a mount namespace.
+if [[ " ${targets[*]} " == *" ini "* ]] && [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+  rm -f "$build/ini-noshm"-{crash,leak,timeout,oom,slow-unit}-*
+  if unshare --mount --propagation private sh -c 'mount -t tmpfs -o ro,size=4k kadrix-noshm /dev/shm && exec "$@"' sh \
+      "$build/fuzz/ini_fuzz" -runs=200 -max_len=4096 -timeout=10 -artifact_prefix="$build/ini-noshm-" fuzz/corpus \
+      >"$build/ini-noshm.log" 2>&1 && [ -z "$(artifacts ini-noshm)" ]; then
+    echo "ini with /dev/shm read-only: nothing found"
+  else
+    failed=1
+    echo "ini with /dev/shm read-only: FAILED; see $build/ini-noshm.log" >&2
+    tail -n 20 "$build/ini-noshm.log" >&2
+  fi
+fi
 exit "$failed"
