@@ -32,21 +32,27 @@ void DropTerminalControls(std::string& line)
     line = text;
 }
 
-// Breaks every run of more than kLongestWord bytes without a blank onto lines of its own, never
-// inside a character of several bytes, so that a box shows all of it.
+// Breaks every run of more than kLongestWord bytes without a blank onto lines of its own, after
+// the run's last separator of folders where it has one (a path then reads folder by folder),
+// never inside a character of several bytes, so that a box shows all of it.
 std::string WithLongWordsBroken(const std::string& text)
 {
     std::string broken;
-    std::size_t run = 0;
+    std::size_t runStart = 0;
     for (const char c : text) {
         const bool blank = c == ' ' || c == '\t' || c == '\n';
         const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-        if (run >= kLongestWord && !blank && !continuation) {
-            broken += '\n';
-            run = 0;
+        if (broken.size() - runStart >= kLongestWord && !blank && !continuation) {
+            const std::size_t separator = broken.find_last_of("/\\");
+            // One near the run's start would leave a line of a few bytes.
+            const bool inRun = separator != std::string::npos && separator >= runStart + kLongestWord / 3;
+            const std::size_t at = inRun ? separator + 1 : broken.size();
+            broken.insert(at, 1, '\n');
+            runStart = at + 1;
         }
         broken += c;
-        run = blank ? 0 : run + 1;
+        if (blank)
+            runStart = broken.size();
     }
     return broken;
 }

@@ -305,6 +305,11 @@ TEST(MainBehaviour, APlayerThatComesToNothingIsToldOf)
          {TProgramFailure::Player, player, {}, 1, "open " + std::string(150, 'x') + " failed\n"},
          "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
          "open " + std::string(60, 'x') + "\n" + std::string(60, 'x') + "\n" + std::string(30, 'x') + " failed"},
+        {"a long path is broken after a folder",
+         {TProgramFailure::Player, player, {}, 1,
+          "Cannot open file '/media/stick/" + std::string(40, 'f') + "/" + std::string(30, 'v') + ".avi'\n"},
+         "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
+         "Cannot open file '/media/stick/" + std::string(40, 'f') + "/\n" + std::string(30, 'v') + ".avi'"},
         {"a long word is never broken inside a character",
          {TProgramFailure::Player, player, {}, 1, std::string(59, 'x') + "\xc3\xa9" + std::string(10, 'y') + "\n"},
          "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
