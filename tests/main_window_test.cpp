@@ -794,10 +794,14 @@ TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
          {TMessageOwner::MainWindow, "kadrix", "Couldn't locate mplayer. Please specify correct path on settings tab.",
           TMessageIcon::None},
          QMessageBox::NoIcon, &mainWindow},
+        {"what looks like markup, from a player",
+         {TMessageOwner::MainWindow, "kadrix", "<b>Error</b> opening <img src=\"/x.png\"> &amp; more", TMessageIcon::None},
+         QMessageBox::NoIcon, &mainWindow},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         bool shown = false;
+        Qt::TextFormat format = Qt::AutoText;
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::Critical;
         QWidget* parent = nullptr;
@@ -812,12 +816,14 @@ TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
             icon = box->icon();
             parent = box->parentWidget();
             buttons = box->standardButtons();
+            format = box->textFormat();
             box->accept();
         });
         boxes.Show(row.message);
         ASSERT_TRUE(shown);
         EXPECT_EQ(title.toStdString(), row.message.Caption);
         EXPECT_EQ(text.toStdString(), row.message.Text);
+        EXPECT_EQ(format, Qt::PlainText) << "shown as markup";
         EXPECT_EQ(icon, row.icon);
         EXPECT_EQ(parent, row.parent);
         EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
