@@ -62,6 +62,7 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
     WriteBytes(ToBytes(ini), settings);
     const QString argvFile = dir.filePath(QStringLiteral("argv"));
     const QString video = dir.filePath(QStringLiteral("my film.avi"));
+    WriteBytes(ToBytes(video), "");
     const QString subtitle = dir.filePath(QStringLiteral("my film.srt"));
 
     QProcess kadrix;
@@ -106,6 +107,7 @@ TEST(Program, PipesAsItsSettingsAndFontCacheHoldNothingUp)
         ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << pipe;
     const QString argvFile = dir.filePath(QStringLiteral("argv"));
     const QString video = dir.filePath(QStringLiteral("film.avi"));
+    WriteBytes(ToBytes(video), "");
 
     QProcess kadrix;
     QProcessEnvironment environment = FakePlayerEnvironment(argvFile);
