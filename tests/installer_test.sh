@@ -95,6 +95,8 @@ export WINEPATH
 WINEPATH=$(windows_name "$work/player")
 export FAKE_PLAYER_OUT
 FAKE_PLAYER_OUT=$(windows_name "$played")
+# A video that is there: one that is not is told of and never played.
+mkdir -p "$WINEPREFIX/drive_c/films" && : > "$WINEPREFIX/drive_c/films/first.avi"
 wine 'C:\Program Files\kadrix\kadrix.exe' 'C:\films\first.avi' >/dev/null 2>&1 &
 kadrix=$!
 if wait_for test -s "$played"; then
