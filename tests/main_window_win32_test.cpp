@@ -22,6 +22,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -503,8 +504,12 @@ TEST(MainWindowWin32, APlayerTheShellCannotStartIsToldOf)
     TFakeFileDialogs fileDialogs;
     TFakeMessageBoxes messageBoxes;
     Tmain window{state, launcher, fileDialogs, messageBoxes};
-    Type(window.Edit1, "C:\\films\\a.avi");
+    // A video that is there: one that is not is told of before the shell is asked.
+    const std::filesystem::path video = std::filesystem::temp_directory_path() / "kadrix-shell-test.avi";
+    WriteBytes(video, "");
+    Type(window.Edit1, video.string());
     SendMessageA(window.Button3, BM_CLICK, 0, 0);
+    std::filesystem::remove(video);
     EXPECT_TRUE(messageBoxes.Shown.empty()) << "told while the click was still in hand";
     Pump(window);
     const TMessage told{TMessageOwner::MainWindow, "kadrix",

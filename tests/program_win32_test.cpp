@@ -213,6 +213,11 @@ TEST(ProgramWin32, SplitsItsOwnCommandLine)
         {"a quoted run after a backslash", R"( C:\m\"a b".avi x.srt)", R"(C:\m\a b.avi)", folder + R"(\x.srt)"},
         {"a quote after a backslash", R"( C:\m\a\"b.avi)", R"(C:\m\a\b.avi)", ""},
     };
+    // The videos are there: one that is not is told of and never played.
+    for (const char* video : {R"(C:\m\a.avi)", R"(C:\m\a b.avi)", R"(C:\m\a\b.avi)"}) {
+        std::filesystem::create_directories(std::filesystem::path(video).parent_path());
+        WriteBytes(video, "");
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string out = folder + "-played";
@@ -232,6 +237,7 @@ TEST(ProgramWin32, SplitsItsOwnCommandLine)
         DeleteFileA(out.c_str());
     }
     SetEnvironmentVariableA("FAKE_PLAYER_OUT", nullptr);
+    std::filesystem::remove_all(R"(C:\m)");
 }
 
 // --help and --version write to the standard output kadrix.exe was handed and end with status
