@@ -9,6 +9,10 @@
 #include "qt/QtMessageBoxes.h"
 #include "qt/QtProgram.h"
 
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QThread>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -38,6 +42,23 @@ constexpr TBuildNote MakeBuildNote()
 [[gnu::section(".note.kadrix"), gnu::used, gnu::aligned(4)]] constexpr TBuildNote kBuildNote = MakeBuildNote();
 
 QtMessageHandler DefaultHandler = nullptr;
+// While the loop runs: where the session ends behind the program's back, the settings are saved
+// first.
+TProgram* Running = nullptr;
+
+// The toolkit ends the program itself when its display goes (a crashed or stopped X server, a
+// logout that takes the compositor along), right after it says so, and runs nothing of ours on
+// the way out: its message is the last moment the windows still stand. Only the main thread
+// reads the windows; the toolkit says it there.
+void OnRunningMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool displayGone = type == QtFatalMsg || message.startsWith(QLatin1String("The X11 connection broke"))
+        || message.startsWith(QLatin1String("The Wayland connection"));
+    if (displayGone && Running && QCoreApplication::instance()
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        Running->End();
+    DefaultHandler(type, context, message);
+}
 
 // Where the toolkit still cannot open its display (one that went away since the first stage
 // looked), it ends the program with a fatal message; that becomes the first stage's own line and
@@ -74,10 +95,26 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     TQtMessageBoxes messageBoxes;
     TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
     TProgram program(windows);
+    // SIGTERM, SIGHUP and SIGINT are served in the loop, so that the save runs where the windows
+    // live, even over a message box; then the program ends as the signal asks.
+    QSocketNotifier endSignals(CatchEndSignals(), QSocketNotifier::Read);
+    QObject::connect(&endSignals, &QSocketNotifier::activated, [&program] {
+        if (const int signal = TakeEndSignal()) {
+            program.End();
+            EndBySignal(signal);
+        }
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, [&program](QSessionManager&) {
+        program.SaveForSession();
+    });
+    Running = &program;
+    qInstallMessageHandler(OnRunningMessage);
     program.StartWindows(start);
     const int status = app.exec();
     // The loop can end without the window being closed (the toolkit quits); the settings are
     // saved then too, while the windows still stand.
     program.Close();
+    qInstallMessageHandler(DefaultHandler);
+    Running = nullptr;
     return status;
 }
