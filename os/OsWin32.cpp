@@ -318,7 +318,7 @@ bool IsDevice(const std::string& path)
 TFileRead ReadWholeFile(const std::string& path, std::size_t limit)
 {
     if (IsDevice(path))
-        return {TFileRead::NotAFile, {}};
+        return {TFileRead::NotAFile, {}, {}};
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
@@ -326,14 +326,14 @@ TFileRead ReadWholeFile(const std::string& path, std::size_t limit)
         return {missing ? TFileRead::Missing : TFileRead::Unreadable, {}, missing ? std::string() : ErrorText(error)};
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return {TFileRead::NotAFile, {}};
+        return {TFileRead::NotAFile, {}, {}};
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {TFileRead::Unreadable, {}, ErrorText(GetLastError())};
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
-        return {TFileRead::NotAFile, {}};
+        return {TFileRead::NotAFile, {}, {}};
     }
     // Nothing past the limit is kept, a file that grows past it while it is read included.
     LARGE_INTEGER size {};
@@ -343,10 +343,10 @@ TFileRead ReadWholeFile(const std::string& path, std::size_t limit)
     const DWORD error = GetLastError();
     CloseHandle(file);
     if (tooLarge)
-        return {TFileRead::TooLarge, {}};
+        return {TFileRead::TooLarge, {}, {}};
     if (!bytes)
         return {TFileRead::Unreadable, {}, ErrorText(error)};
-    return {TFileRead::Read, std::move(*bytes)};
+    return {TFileRead::Read, std::move(*bytes), {}};
 }
 
 bool CreateEmptyFile(const std::string& path)
