@@ -9,6 +9,8 @@
 #include "qt/QtMessageBoxes.h"
 #include "qt/QtProgram.h"
 
+#include <QMetaObject>
+#include <QSemaphore>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
@@ -49,14 +51,26 @@ TProgram* Running = nullptr;
 // The toolkit ends the program itself when its display goes (a crashed or stopped X server, a
 // logout that takes the compositor along), right after it says so, and runs nothing of ours on
 // the way out: its message is the last moment the windows still stand. Only the main thread
-// reads the windows; the toolkit says it there.
+// reads the windows: X says it there, Wayland in its event thread, which then waits for the
+// main thread's save. Not for ever: a main thread that waits on the display itself never comes.
 void OnRunningMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const bool displayGone = type == QtFatalMsg || message.startsWith(QLatin1String("The X11 connection broke"))
         || message.startsWith(QLatin1String("The Wayland connection"));
-    if (displayGone && Running && QCoreApplication::instance()
-        && QThread::currentThread() == QCoreApplication::instance()->thread())
-        Running->End();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (displayGone && Running && app) {
+        if (QThread::currentThread() == app->thread()) {
+            Running->End();
+        } else {
+            static QSemaphore saved;
+            QMetaObject::invokeMethod(app, [] {
+                if (Running)
+                    Running->End();
+                saved.release();
+            }, Qt::QueuedConnection);
+            saved.tryAcquire(1, 5000);
+        }
+    }
     DefaultHandler(type, context, message);
 }
 
