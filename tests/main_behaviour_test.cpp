@@ -459,8 +459,11 @@ TEST(MainBehaviour, AStartWithAFilmKeepsTheRememberedRest)
         row.user(rig);
         rig.Window.FormDestroy();
 
-        std::ifstream saved(iniPath, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(saved)), {});
+        std::string bytes;
+        {
+            std::ifstream saved(iniPath, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(saved), {});
+        }
         std::filesystem::remove_all(folder);
         EXPECT_EQ(bytes, head + row.lines5to11);
         EXPECT_EQ(rig.MessageBoxes.Shown.size(), 0u);
