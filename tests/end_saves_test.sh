@@ -4,10 +4,23 @@
 # kadrix saves what a close would have saved and ends as asked. It is started with a film, as a
 # file manager starts it, so the video is this session's change and the remembered parameters,
 # URL and switches stay.
+# As root it runs twice: in the machine's temporary folder, and again on a tmpfs of its own, in a
+# mount namespace of its own so that nothing outlives it.
 # end_saves_test.sh KADRIX CLOSE_WINDOW FAKE_PLAYER
 set -euo pipefail
 kadrix=$1 closer=$2 player=$3
-dir=$(mktemp -d)
+if [ -z "${KADRIX_END_ON:-}" ]; then
+  KADRIX_END_ON=$(dirname "$(mktemp -u)") bash "$0" "$@"
+  if [ "$(id -u)" = 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+    on=$(mktemp -d)
+    KADRIX_END_ON=$on unshare --mount --propagation private sh -c \
+      'mount -t tmpfs -o size=512m,mode=0755 kadrix-end "$KADRIX_END_ON" && exec bash "$@"' sh "$0" "$@"
+    rmdir "$on"
+  fi
+  exit 0
+fi
+echo "in $KADRIX_END_ON ($(stat -f -c %T "$KADRIX_END_ON"))"
+dir=$(mktemp -d -p "$KADRIX_END_ON")
 source "$(dirname "$0")/../scripts/display.sh"
 trap 'kill ${kadrix_display_pid:-} 2>/dev/null || true; rm -rf "$dir"' EXIT
 cp "$kadrix" "$(dirname "$kadrix")/kadrix-qt.so" "$player" "$dir/"
