@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -86,6 +87,15 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
     DefaultHandler(type, context, message);
 }
 
+// Any other end the toolkit or a library under it chooses with exit() (Xlib's own handler of a
+// broken connection is one) still passes here while the windows stand.
+void SaveAtExit()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (Running && app && QThread::currentThread() == app->thread())
+        Running->End();
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState& state, const TEarlyStart& start,
@@ -123,6 +133,8 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     });
     Running = &program;
     qInstallMessageHandler(OnRunningMessage);
+    static const bool atExit = std::atexit(SaveAtExit) == 0;
+    (void)atExit;
     program.StartWindows(start);
     const int status = app.exec();
     // The loop can end without the window being closed (the toolkit quits); the settings are
