@@ -62,8 +62,9 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   chmod 755 "$dir"
 fi
-mkdir -p "$dir/config"
-[ ${#as_user[@]} -eq 0 ] || chown nobody:nogroup "$dir/config"
+mkdir -p "$dir/config" "$dir/runtime"
+chmod 700 "$dir/runtime"
+[ ${#as_user[@]} -eq 0 ] || chown nobody:nogroup "$dir/config" "$dir/runtime"
 
 whole() { cp "$module" "$dir/bin/kadrix-qt.so"; }
 others_write_it() { whole; chmod o+w "$dir/bin/kadrix-qt.so"; }
@@ -96,7 +97,7 @@ for row in "${trust_rows[@]}"; do
   status=0
   if [ -z "$reason" ]; then
     # Loaded: its window comes up, and closes as a user closes it.
-    "${as_user[@]}" "$dir/bin/kadrix" 2>"$dir/said" >/dev/null </dev/null &
+    XDG_RUNTIME_DIR=$dir/runtime "${as_user[@]}" "$dir/bin/kadrix" 2>"$dir/said" >/dev/null </dev/null &
     pid=$!
     if "$closer" kadrix 20 && wait $pid; then
       echo "ok: $name"

@@ -22,7 +22,7 @@ bool Refused(int flags)
     if (const char* log = std::getenv("KADRIX_REFUSED_LOG")) {
         const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
         if (fd >= 0) {
-            static_cast<void>(write(fd, "O_TMPFILE\n", 10));
+            [[maybe_unused]] const ssize_t written = write(fd, "O_TMPFILE\n", 10);
             close(fd);
         }
     }
