@@ -26,9 +26,12 @@ for _ in $(seq 3000); do
 done
 kill -0 $pid 2>/dev/null || { echo "kadrix ended:" >&2; cat "$dir/audit" >&2; exit 1; }
 
-# "client N connected" and "client N disconnected", in the server's order.
-order=$(sed -n 's/^.*: client \([0-9]*\) \(connected\|disconnected\).*$/\1 \2/p' "$dir/audit")
-if [ "$order" != $'1 connected\n2 connected' ]; then
+# kadrix's "client N connected" and "client N disconnected", in the server's order. Only its own:
+# on a machine where other tests come and go, a client of another's may find this server under
+# the number its own server had, and leave again.
+order=$(sed -n 's/^.*: client \([0-9]*\) \(connected\|disconnected\)\( from .* pid=\([0-9]*\) \)\{0,1\}.*$/\1 \2 \4/p' "$dir/audit" |
+  awk -v pid=$pid '$2 == "connected" { ours[$1] = ($3 == pid) } ours[$1] { print $1 " " $2 }')
+if [ "$(wc -l <<<"$order")" != 2 ] || [ "$(cut -d' ' -f2 <<<"$order" | tr '\n' ' ')" != "connected connected " ]; then
   echo "the server saw:" >&2
   cat "$dir/audit" >&2
   exit 1
