@@ -10,10 +10,10 @@
 
 namespace {
 
-// The cache size field as one spin button: its number is what OK would store, read unclamped,
-// and its text is the edit box's. The edit box inside stays its one child, where the focus
-// goes, as in other toolkits' spin buttons; the arrows are left out, as the arrow keys and
-// the value do what they do.
+// The cache size field as one spin button, as a QSpinBox is: its number is what OK would store,
+// read unclamped, and its text is the edit box's. It holds the focus itself, so it is what a
+// reader names and whose new number it says; the edit box and the arrows inside are not shown
+// apart, as the field's text and value do what they do.
 class TAccessibleSpinEdit final : public QAccessibleWidget,
                                   public QAccessibleValueInterface,
                                   public QAccessibleTextInterface,
@@ -40,9 +40,9 @@ public:
         return type == QAccessible::Value ? Spin()->Text() : QAccessibleWidget::text(type);
     }
 
-    int childCount() const override { return 1; }
-    QAccessibleInterface* child(int index) const override { return index == 0 ? Edit() : nullptr; }
-    int indexOfChild(const QAccessibleInterface* child) const override { return child == Edit() ? 0 : -1; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QVariant currentValue() const override { return Spin()->Value(); }
     // As the arrows set it: brought into range.

@@ -19,20 +19,31 @@ namespace {
 
 constexpr int ButtonWidth = 16;
 
+// The edit box inside, handed the field's events straight: sent the usual way, an event it
+// ignores would climb back to the field and round again.
+class TSpinText final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool Handle(QEvent* event) { return QLineEdit::event(event); }
+};
+
 } // namespace
 
 TSpinEdit::TSpinEdit(TSpinRange range, std::int32_t increment, QWidget* parent)
     : QWidget(parent)
     , Range(range)
     , Increment(increment)
-    , LineEdit(new QLineEdit(this))
+    , LineEdit(new TSpinText(this))
     , Up(new QToolButton(this))
     , Down(new QToolButton(this))
 {
     InstallAccessibleWidgets();
     LineEdit->installEventFilter(this);
-    setFocusProxy(LineEdit);
-    setFocusPolicy(LineEdit->focusPolicy());
+    // The edit box shows the focus (its cursor, its selection) while the field holds it.
+    LineEdit->setFocusProxy(this);
+    setFocusPolicy(Qt::WheelFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_KeyCompression, false);
 
     for (QToolButton* button : {Up, Down}) {
         button->setFocusPolicy(Qt::NoFocus);
@@ -108,6 +119,54 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return false;
+}
+
+bool TSpinEdit::event(QEvent* event)
+{
+    // The edit box's own keys (Ctrl+A, Ctrl+V, Home) go before the window's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride && Forward(event) && event->isAccepted())
+        return true;
+    return QWidget::event(event);
+}
+
+bool TSpinEdit::Forward(QEvent* event)
+{
+    if (eventFilter(LineEdit, event))
+        return true;
+    return static_cast<TSpinText*>(LineEdit)->Handle(event);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    // The edit box ignores what it does not take (Enter, Escape), and the dialog gets those.
+    Forward(event);
+}
+
+void TSpinEdit::keyReleaseEvent(QKeyEvent* event)
+{
+    Forward(event);
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent* event)
+{
+    Forward(event);
+    QWidget::focusInEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    Forward(event);
+    QWidget::focusOutEvent(event);
+}
+
+void TSpinEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    Forward(event);
+}
+
+QVariant TSpinEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    return LineEdit->inputMethodQuery(query);
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event)
