@@ -95,6 +95,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    if (className == QLatin1StringView("TAnnouncer"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (className == QLatin1StringView("TSpinEdit"))
         return new TAccessibleSpinEdit(static_cast<TSpinEdit*>(widget));
     // A plain top-level widget is a "filler" to the tools; the main window is a window.
@@ -116,4 +118,21 @@ void InstallAccessibleWidgets()
         return true;
     }();
     (void)installed;
+}
+
+TAnnouncer::TAnnouncer(QWidget* parent) : QWidget(parent)
+{
+    InstallAccessibleWidgets();
+    setObjectName(QStringLiteral("Announcer"));
+    setGeometry(0, 0, 0, 0);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void TAnnouncer::Announce(const QString& text)
+{
+    // A reader says a notification as it comes to show; one already up is made to come again.
+    hide();
+    setAccessibleName(text);
+    show();
 }
