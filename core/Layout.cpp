@@ -8,7 +8,7 @@ using enum TControlKind;
 
 const TControlLayout kMainControls[] = {
     {"Panel2", Panel, "", {0, 0, 689, 337}, ""},
-    {"GroupBox1", GroupBox, "Panel2", {8, 4, 673, 193}, " Movie "},
+    {"GroupBox1", GroupBox, "Panel2", {8, 4, 673, 193}, " Movie ", "", "Movie"},
     {"Label1", Label, "GroupBox1", {32, 27}, "Video file:", "Edit1"},
     {"Edit1", Edit, "GroupBox1", {88, 24, 457, 21}, ""},
     {"Button1", Button, "GroupBox1", {568, 24, 81, 25}, "Load", "", "Load video file"},
@@ -23,7 +23,7 @@ const TControlLayout kMainControls[] = {
     {"CheckBox3", CheckBox, "GroupBox1", {203, 152, 97, 17}, "deinterlace"},
     {"Panel1", Panel, "GroupBox1", {560, 144, 97, 41}, ""},
     {"Button3", Button, "Panel1", {8, 8, 81, 25}, "Play", "", "Play movie"},
-    {"GroupBox2", GroupBox, "Panel2", {8, 198, 673, 65}, " URL "},
+    {"GroupBox2", GroupBox, "Panel2", {8, 198, 673, 65}, " URL ", "", "URL"},
     {"Edit5", Edit, "GroupBox2", {24, 24, 521, 21}, "", "", "URL"},
     {"Button6", Button, "GroupBox2", {568, 24, 81, 25}, "Play", "", "Play URL"},
     {"Edit3", Edit, "Panel2", {32, 288, 521, 21}, "", "", "Player command line"},

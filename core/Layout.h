@@ -29,8 +29,9 @@ struct TControlLayout {
     const char* Caption;
     // A label names the control it stands before.
     const char* LabelFor = "";
-    // What assistive tools call the control where no label names it or its caption repeats
-    // another's; a field with a label is called by its label.
+    // What assistive tools call the control where no label names it, its caption repeats
+    // another's or its caption carries blanks for the look; a field with a label is called by its
+    // label.
     const char* AccessibleName = "";
 };
 

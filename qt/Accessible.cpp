@@ -90,6 +90,19 @@ private:
     QAccessibleTextInterface* Text() const { return Edit()->textInterface(); }
 };
 
+// A frame that only groups what is drawn on it. Unnamed, it is left out of what a reader says of
+// where the focus is; Qt would otherwise call it after the group box it sits in, and the group
+// would be heard twice.
+class TAccessiblePane final : public QAccessibleWidget {
+public:
+    explicit TAccessiblePane(QWidget* frame) : QAccessibleWidget(frame, QAccessible::Pane) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(type);
+    }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -105,7 +118,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     // A bare frame reads as a window frame, which a screen reader takes for the window whose
     // title it says; the panels and the bevel only group what is drawn on them.
     if (className == QLatin1StringView("QFrame") && object->metaObject() == &QFrame::staticMetaObject)
-        return new QAccessibleWidget(widget, QAccessible::Pane);
+        return new TAccessiblePane(widget);
     return nullptr;
 }
 

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
-kadrix_extra_packages=(orca speech-dispatcher xdotool xvfb dbus at-spi2-core)
+kadrix_extra_packages=(orca speech-dispatcher xdotool xvfb dbus at-spi2-core bsdutils)
 source scripts/setup.sh
 if [ ! -f "$build/CMakeCache.txt" ]; then
   kadrix_configure "$build"
@@ -55,7 +55,9 @@ kadrix=$(cd "$build" && pwd)/bin/kadrix
 
 session() {
   set -euo pipefail
-  orca --replace --debug-file "$log" >/dev/null 2>&1 &
+  # Orca writes its log through a buffer, which would hold a key's words back until the next
+  # key; a log that is a terminal is written line by line.
+  script -qfec "orca --replace --debug-file /dev/stdout" "$log" >/dev/null 2>&1 &
   local orca=$!
   # Until Orca listens on the bus.
   until grep -q "SPEECH OUTPUT: .Screen reader on" "$log" 2>/dev/null; do
@@ -122,7 +124,7 @@ session() {
 
 # The words of Orca's speech lines, without the voice it chose.
 said() {
-  sed -n "s/^.*SPEECH OUTPUT: '\(.*\)' *{.*$/   \1/p; t; s/^.*SPEECH OUTPUT: '\(.*\)'$/   \1/p" | grep -v '^ *$' || true
+  tr -d '\r' | sed -n "s/^.*SPEECH OUTPUT: '\(.*\)' *{.*$/   \1/p; t; s/^.*SPEECH OUTPUT: '\(.*\)'$/   \1/p" | grep -v '^ *$' || true
 }
 
 # Until Orca's log has not grown for a second, at most ten seconds.

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <string_view>
 
-enum class TAccessibleRole { Window, Dialog, Text, SpinButton, PushButton, CheckBox, Tree };
+// Pane: a frame drawn around controls, which a reader passes through without a name; the Win32
+// windows draw those as part of a static control, which is no object a reader stops at.
+enum class TAccessibleRole { Window, Dialog, Group, Pane, Text, SpinButton, PushButton, CheckBox, Tree };
 
 struct TAccessibleCase {
     // The window's layout name; the control's name in its layout, empty for the window itself.
@@ -22,6 +24,11 @@ struct TAccessibleCase {
 
 inline const TAccessibleCase kAccessibleCases[] = {
     {"main", "", TAccessibleRole::Window, "kadrix"},
+    // A group is heard by its caption without the blanks around it.
+    {"main", "GroupBox1", TAccessibleRole::Group, "Movie"},
+    {"main", "GroupBox2", TAccessibleRole::Group, "URL"},
+    {"main", "Panel2", TAccessibleRole::Pane, ""},
+    {"main", "Panel1", TAccessibleRole::Pane, ""},
     {"main", "Edit1", TAccessibleRole::Text, "Video file:"},
     {"main", "Button1", TAccessibleRole::PushButton, "Load video file"},
     {"main", "Edit2", TAccessibleRole::Text, "Subtitle file:"},
@@ -38,6 +45,7 @@ inline const TAccessibleCase kAccessibleCases[] = {
     {"main", "Button4", TAccessibleRole::PushButton, "Settings"},
 
     {"settings", "", TAccessibleRole::Dialog, "settings"},
+    {"settings", "Bevel1", TAccessibleRole::Pane, ""},
     {"settings", "Edit1", TAccessibleRole::Text, "mplayer location:"},
     {"settings", "Button1", TAccessibleRole::PushButton, "Select mplayer location"},
     {"settings", "Edit2", TAccessibleRole::Text, "movie directory:"},

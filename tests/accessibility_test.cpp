@@ -137,6 +137,9 @@ const char* RoleName(TAccessibleRole role)
         return "frame";
     case TAccessibleRole::Dialog:
         return "dialog";
+    case TAccessibleRole::Group:
+    case TAccessibleRole::Pane:
+        return "panel";
     case TAccessibleRole::Text:
         return "text";
     case TAccessibleRole::SpinButton:
@@ -255,6 +258,22 @@ TEST_F(AccessibilityTest, NoControlIsLeftOutOrSharesAName)
     for (const auto& [window, inWindow] : names)
         for (const std::string& name : inWindow)
             EXPECT_EQ(inWindow.count(name), 1u) << window << ": " << name;
+}
+
+// A reader names the panels around the focus as it moves in: only the groups have names, so a
+// frame inside a group is not heard as the group a second time.
+TEST_F(AccessibilityTest, OnlyTheGroupsAreNamedPanels)
+{
+    ASSERT_EQ(Reading->Status, 0);
+    std::multiset<std::string> named;
+    for (const TNode& node : Reading->Nodes)
+        if (node.Depth > 0 && node.Role == "panel" && !node.Name.empty())
+            named.insert(node.Window + ": " + node.Name);
+    std::multiset<std::string> groups;
+    for (const TAccessibleCase& row : kAccessibleCases)
+        if (row.Role == TAccessibleRole::Group)
+            groups.insert(std::string(AccessibleWindow(row.Window).Caption) + ": " + row.Name);
+    EXPECT_EQ(named, groups);
 }
 
 TEST_F(AccessibilityTest, TheCacheSizeFieldIsASpinButtonWithItsRange)

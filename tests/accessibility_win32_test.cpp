@@ -44,6 +44,10 @@ LONG RoleOf(TAccessibleRole role)
         return ROLE_SYSTEM_WINDOW;
     case TAccessibleRole::Dialog:
         return ROLE_SYSTEM_DIALOG;
+    case TAccessibleRole::Group:
+        return ROLE_SYSTEM_GROUPING;
+    case TAccessibleRole::Pane:
+        return 0;
     case TAccessibleRole::Text:
         return ROLE_SYSTEM_TEXT;
     case TAccessibleRole::SpinButton:
@@ -110,7 +114,7 @@ protected:
         for (HWND window : {Main.Handle(), Settings.Handle(), Picker.Handle()})
             ShowWindow(window, SW_SHOWNA);
         Handles = {
-            {"main", {{"", Main.Handle()}, {"Edit1", Main.Edit1}, {"Button1", Main.Button1}, {"Edit2", Main.Edit2},
+            {"main", {{"", Main.Handle()}, {"GroupBox1", Main.GroupBox1}, {"GroupBox2", Main.GroupBox2}, {"Edit1", Main.Edit1}, {"Button1", Main.Button1}, {"Edit2", Main.Edit2},
                       {"Button2", Main.Button2}, {"Edit4", Main.Edit4}, {"Button5", Main.Button5},
                       {"CheckBox1", Main.CheckBox1}, {"CheckBox2", Main.CheckBox2}, {"CheckBox3", Main.CheckBox3},
                       {"Button3", Main.Button3}, {"Edit5", Main.Edit5}, {"Button6", Main.Button6},
@@ -142,6 +146,8 @@ TEST_F(AccessibilityWin32Test, EveryWindowAndControlHasItsRoleAndName)
     const bool wine = UnderWine();
     std::vector<std::string> unanswered;
     for (const TAccessibleCase& row : kAccessibleCases) {
+        if (row.Role == TAccessibleRole::Pane)
+            continue;
         const std::string what = std::string(row.Window) + " " + (*row.Control ? row.Control : "window");
         SCOPED_TRACE(what);
         ASSERT_EQ(Handles[row.Window].count(row.Control), 1u);
@@ -157,7 +163,9 @@ TEST_F(AccessibilityWin32Test, EveryWindowAndControlHasItsRoleAndName)
         }
         ASSERT_EQ(read.Found, S_OK);
         EXPECT_EQ(read.Name, row.Name);
-        if (wine && read.Role == ROLE_SYSTEM_CLIENT && read.Role != RoleOf(row.Role)) {
+        // A dialog's role is kadrix's own word, not the system's, so wine is no excuse for it.
+        if (wine && read.Role == ROLE_SYSTEM_CLIENT && read.Role != RoleOf(row.Role)
+            && row.Role != TAccessibleRole::Dialog) {
             if (object != OBJID_WINDOW)
                 unanswered.push_back(what + ": role");
         }
@@ -169,12 +177,22 @@ TEST_F(AccessibilityWin32Test, EveryWindowAndControlHasItsRoleAndName)
         std::cout << "not answered by wine's oleacc: " << gap << "\n";
 }
 
+// A group is no control a user stops at: it is heard around the control, as the URL field in
+// the URL group.
+bool IsGroup(const std::string& window, const std::string& control)
+{
+    for (const TAccessibleCase& row : kAccessibleCases)
+        if (row.Window == window && row.Control == control)
+            return row.Role == TAccessibleRole::Group;
+    return false;
+}
+
 TEST_F(AccessibilityWin32Test, NoTwoControlsOfAWindowShareAName)
 {
     for (const auto& [window, controls] : Handles) {
         std::map<std::string, int> names;
         for (const auto& [control, handle] : controls)
-            if (*control.c_str())
+            if (*control.c_str() && !IsGroup(window, control))
                 ++names[Read(handle, OBJID_CLIENT).Name];
         for (const auto& [name, count] : names)
             EXPECT_EQ(count, 1) << window << ": \"" << name << "\"";
