@@ -2,6 +2,7 @@
 
 #include "qt/Accessible.h"
 #include "qt/Bytes.h"
+#include "qt/Shortcuts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -98,6 +99,10 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             Step(key->key() == Qt::Key_Up ? Increment : -std::int64_t{Increment});
+            return true;
+        }
+        if (IsUnusedAltKey(*key)) {
+            QApplication::beep();
             return true;
         }
         // Only typed characters are filtered; shortcuts such as paste pass, and so does

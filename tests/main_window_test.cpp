@@ -174,6 +174,14 @@ TEST_F(MainWindowTest, FocusStartsInTheVideoFieldAndTabFollowsTheForm)
     ExpectTabOrder(kMainLayout);
 }
 
+TEST_F(MainWindowTest, AltWithACaptionsLetterReachesItsControl)
+{
+    ExpectShortcuts(window(), kMainLayout, [this] {
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    });
+}
+
 // ---- movie Play ----------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, MoviePlayStartsThePlayerWithEveryChoiceAndShowsTheString)

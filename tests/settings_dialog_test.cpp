@@ -341,6 +341,11 @@ TEST_F(SettingsDialogTest, TabOrderFollowsTheFields)
     ExpectTabOrder(kSettingsLayout);
 }
 
+TEST_F(SettingsDialogTest, AltWithACaptionsLetterReachesItsControl)
+{
+    ExpectShortcuts(dialog, kSettingsLayout, [this] { Show(); });
+}
+
 TEST_F(SettingsDialogTest, FocusStartsInThePlayerPathThenReturnsWhereItWas)
 {
     Show();
