@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <algorithm>
@@ -206,6 +207,39 @@ TEST_F(AccessibilityWin32Test, TheCacheSizeFieldReadsItsNumber)
     ASSERT_EQ(read.Found, S_OK);
     EXPECT_EQ(read.Value, "4000");
     EXPECT_EQ(read.Role, ROLE_SYSTEM_SPINBUTTON);
+}
+
+// The tree's name is the tree's: an item is called by its own text, as the system has it, and
+// where the system does not describe items it says nothing of them, rather than the tree's name.
+TEST_F(AccessibilityWin32Test, TheTreesItemsAreNotCalledByTheTreesName)
+{
+    Picker.ShellTreeView1.Fill();
+    const HWND tree = Picker.ShellTreeView1.Handle();
+    char text[MAX_PATH] = "";
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = TreeView_GetRoot(tree);
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ASSERT_TRUE(TreeView_GetItem(tree, &item));
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(tree, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&accessible)),
+              S_OK);
+    for (LONG id = 1; id <= 2; ++id) {
+        SCOPED_TRACE(id);
+        VARIANT child;
+        child.vt = VT_I4;
+        child.lVal = id;
+        BSTR name = nullptr;
+        const HRESULT answer = accessible->get_accName(child, &name);
+        const std::string named = Narrow(name);
+        SysFreeString(name);
+        EXPECT_NE(named, "Folders");
+        if (answer == S_OK && id == 1) {
+            EXPECT_EQ(named, text);
+        }
+    }
+    accessible->Release();
 }
 
 // The windows a value change was announced for, as a reader's hook hears them.
