@@ -7,6 +7,7 @@
 #include "core/Layout.h"
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 // Pane: a frame drawn around controls, which a reader passes through without a name; the Win32
@@ -70,6 +71,31 @@ inline const TWindowLayout& AccessibleWindow(const char* name)
         if (std::string_view(layout->Name) == name)
             return *layout;
     std::abort();
+}
+
+// The keys a reader is told reach the control, lower case ("alt+v"): its own letter, its
+// label's, or its group's when it is the group's first stop; empty for none.
+inline std::string ShortcutOf(const TWindowLayout& layout, std::string_view name)
+{
+    const auto told = [](char letter) { return std::string("alt+") + static_cast<char>(letter | 0x20); };
+    if (const char own = layout.Control(name).Shortcut)
+        return told(own);
+    for (const TControlLayout& label : layout.Controls)
+        if (label.Shortcut && label.Kind == TControlKind::Label && name == label.LabelFor)
+            return told(label.Shortcut);
+    for (const char* parent = layout.Control(name).Parent; *parent; parent = layout.Control(parent).Parent) {
+        const TControlLayout& group = layout.Control(parent);
+        if (group.Kind != TControlKind::GroupBox || !group.Shortcut)
+            continue;
+        for (const char* stop : layout.TabOrder) {
+            const char* in = layout.Control(stop).Parent;
+            while (*in && std::string_view(in) != parent)
+                in = layout.Control(in).Parent;
+            if (*in)
+                return std::string_view(stop) == name ? told(group.Shortcut) : std::string();
+        }
+    }
+    return "";
 }
 
 // The cache size field's range and step, and the value it shows when the dialog opens with the
