@@ -269,8 +269,17 @@ LRESULT TWin32Window::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     // The shortcut letters are underlined while Alt is held, as in the system's dialogs: hidden
     // at each showing, shown by the dialog loop when Alt goes down.
     case WM_SHOWWINDOW:
-        if (wParam)
+        if (wParam) {
             SendMessageA(Window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+            // wine hands the change to no control: each is told itself.
+            EnumChildWindows(
+                Window,
+                [](HWND control, LPARAM) {
+                    SendMessageA(control, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+                    return TRUE;
+                },
+                0);
+        }
         break;
     // Labels, check boxes, frames and read-only boxes on the face colour.
     case WM_CTLCOLORSTATIC:
