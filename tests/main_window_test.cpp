@@ -11,6 +11,7 @@
 #include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QMessageBox>
+#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
@@ -880,10 +881,15 @@ TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
          {TMessageOwner::MainWindow, "kadrix", "Couldn't locate mplayer. Please specify correct path on settings tab.",
           TMessageIcon::None},
          QMessageBox::NoIcon, &mainWindow},
+        {"a path that looks like markup",
+         {TMessageOwner::MainWindow, "kadrix", "mplayer could not start: /films/<b>Tom &amp; Jerry</b>.avi",
+          TMessageIcon::None},
+         QMessageBox::NoIcon, &mainWindow},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         bool shown = false;
+        Qt::TextFormat format = Qt::AutoText;
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::Critical;
         QWidget* parent = nullptr;
@@ -898,6 +904,9 @@ TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
             icon = box->icon();
             parent = box->parentWidget();
             buttons = box->standardButtons();
+            // Shown as it stands, whatever it holds.
+            if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                format = label->textFormat();
             box->accept();
         });
         boxes.Show(row.message);
@@ -907,6 +916,7 @@ TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
         EXPECT_EQ(icon, row.icon);
         EXPECT_EQ(parent, row.parent);
         EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(format, Qt::PlainText);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
