@@ -4,6 +4,8 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QString>
@@ -103,6 +105,21 @@ public:
     }
 };
 
+class TFocusBeforeSelection final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && event->type() == QEvent::FocusIn && SelectsOnFocus(static_cast<QFocusEvent*>(event)->reason())) {
+            QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(edit, &plain);
+            SelectWhenTold(*edit);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -131,6 +148,29 @@ void InstallAccessibleWidgets()
         return true;
     }();
     (void)installed;
+}
+
+QObject& FocusBeforeSelection()
+{
+    static TFocusBeforeSelection filter;
+    return filter;
+}
+
+bool SelectsOnFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+void SelectWhenTold(QLineEdit& edit)
+{
+    // As the field would have: all of it, unless a part is selected already.
+    QMetaObject::invokeMethod(
+        &edit,
+        [field = &edit] {
+            if (field->hasFocus() && !field->hasSelectedText())
+                field->selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 TAnnouncer::TAnnouncer(QWidget* parent) : QWidget(parent)

@@ -1,5 +1,6 @@
 #include "qt/FromLayout.h"
 
+#include "qt/Accessible.h"
 #include "qt/Caption.h"
 #include "qt/Shortcuts.h"
 
@@ -62,6 +63,7 @@ void PlaceControl(QWidget& widget, const TControlLayout& control)
     else if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
         edit->setText(Text(control.Caption));
         edit->installEventFilter(&UnusedAltKeys());
+        edit->installEventFilter(&FocusBeforeSelection());
     }
     widget.setGeometry(place.Left, place.Top, place.Width, place.Height);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -27,7 +28,7 @@ public:
 // Watches Alt for the whole program and repaints the windows when it goes down or up.
 class TAltWatch final : public QObject {
 public:
-    explicit TAltWatch(TShortcutStyle& style) : Style(style) {}
+    TAltWatch(TShortcutStyle* style, QObject* parent) : QObject(parent), Style(style) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -52,15 +53,16 @@ protected:
 private:
     void Set(bool down)
     {
-        if (Style.AltDown == down)
+        // The application ends its style before its children.
+        if (!Style || Style->AltDown == down)
             return;
-        Style.AltDown = down;
+        Style->AltDown = down;
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible())
                 window->update();
     }
 
-    TShortcutStyle& Style;
+    QPointer<TShortcutStyle> Style;
 };
 
 class TUnusedAltKeys final : public QObject {
@@ -83,7 +85,7 @@ void InstallShortcutStyle()
         // Over the style the program would have had, whichever the user chose.
         auto* style = new TShortcutStyle(QStyleFactory::create(QApplication::style()->name()));
         QApplication::setStyle(style);
-        qApp->installEventFilter(new TAltWatch(*style));
+        qApp->installEventFilter(new TAltWatch(style, qApp));
         return true;
     }();
     (void)installed;

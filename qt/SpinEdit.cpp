@@ -154,7 +154,13 @@ void TSpinEdit::keyReleaseEvent(QKeyEvent* event)
 
 void TSpinEdit::focusInEvent(QFocusEvent* event)
 {
-    Forward(event);
+    if (SelectsOnFocus(event->reason())) {
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        Forward(&plain);
+        SelectWhenTold(*LineEdit);
+    } else {
+        Forward(event);
+    }
     QWidget::focusInEvent(event);
 }
 
