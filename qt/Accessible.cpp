@@ -167,7 +167,10 @@ void SelectWhenTold(QLineEdit& edit)
     QMetaObject::invokeMethod(
         &edit,
         [field = &edit] {
-            if (field->hasFocus() && !field->hasSelectedText())
+            // A dialog tells its first field of the focus before its window is active, when the
+            // field has no focus to show yet: the window's own focus is what counts.
+            const QWidget* focus = field->window()->focusWidget();
+            if (focus && (focus == field || focus == field->focusProxy()) && !field->hasSelectedText())
                 field->selectAll();
         },
         Qt::QueuedConnection);
