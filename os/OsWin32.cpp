@@ -272,7 +272,7 @@ std::string ShellFolder(int folder)
 bool IsTemporaryName(const std::wstring& name)
 {
     const auto lower = [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); };
-    if (name.size() < 9 || name.size() > 11)
+    if (name.size() < 8 || name.size() > 11)
         return false;
     std::wstring folded;
     for (const wchar_t c : name)
