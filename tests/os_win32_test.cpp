@@ -282,18 +282,19 @@ TEST_F(OsWin32PlayerOnPath, QuotedFoldersAreSearchedAndEmptyEntriesAreNot)
 {
     const TTempDir dir;
     const std::string program = dir / "program", players = dir / "players dir", none = dir / "none";
-    fs::create_directory(program);
-    fs::create_directory(players);
-    fs::create_directory(none);
+    const std::string current = dir / "current";
+    for (const std::string& folder : {program, players, none, current})
+        fs::create_directory(folder);
     WriteBytes(players + "\\mplayer.exe", "");
-    // A player at the root of the drive the working folder is on, which an empty entry must not
+    // Players in the working folder and at the root of its drive, which an empty entry must not
     // find; the test holds that root alone (see win32_tests.cmake).
+    WriteBytes(current + "\\mplayer.exe", "");
     const std::string root = dir.Path().string().substr(0, 3);
     ASSERT_EQ(root.substr(1), ":\\");
     const std::string atRoot = root + "mplayer.exe";
     ASSERT_FALSE(PathExists(atRoot)) << "in the way: " << atRoot;
     WriteBytes(atRoot, "");
-    ASSERT_TRUE(SetCurrentDirectoryA(none.c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
     const struct {
         const char* name;
         std::string path;
