@@ -557,3 +557,146 @@ TEST(ProgramWin32, ASaveThatFailsAtCloseSaysSo)
     ASSERT_TRUE(program.EndsWell());
     EXPECT_EQ(ReadWholeFile(ini).Bytes, settings);
 }
+
+namespace {
+
+// kadrix.exe copied, with its player and an empty kadrix.ini, into a folder of a name only the
+// wide calls can make (one outside the ANSI code page, or past MAX_PATH), and started there as
+// Explorer starts it: by its name, in its folder.
+struct TStartedInWideFolder {
+    explicit TStartedInWideFolder(const std::wstring& name) : Folder(WideTemp() + name)
+    {
+        Made = CreateDirectoryW(Long(Folder).c_str(), nullptr);
+        const std::wstring built = WideOf(ProgramPath());
+        Made = Made && CopyFileW(built.c_str(), Long(In(L"kadrix.exe")).c_str(), TRUE)
+            && CopyFileW(built.c_str(), Long(In(L"mplayer.exe")).c_str(), TRUE);
+        const HANDLE ini = CreateFileW(Long(In(L"kadrix.ini")).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                                       nullptr);
+        Made = Made && ini != INVALID_HANDLE_VALUE;
+        CloseHandle(ini);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        // A program's path past MAX_PATH is no name to start it by: the shell starts it by its
+        // short name, and so does the test.
+        std::wstring program = In(L"kadrix.exe");
+        if (program.size() >= MAX_PATH) {
+            std::wstring shortName(MAX_PATH, L'\0');
+            shortName.resize(GetShortPathNameW(Long(program).c_str(), shortName.data(), MAX_PATH));
+            program = shortName.starts_with(L"\\\\?\\") ? shortName.substr(4) : shortName;
+        }
+        std::wstring commandLine = L"\"" + program + L"\"";
+        Started = Made
+            && CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &startup,
+                              &Child);
+    }
+    ~TStartedInWideFolder()
+    {
+        if (Started) {
+            if (WaitForSingleObject(Child.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(Child.hProcess, 1);
+            WaitForSingleObject(Child.hProcess, 5000);
+            CloseHandle(Child.hThread);
+            CloseHandle(Child.hProcess);
+        }
+        for (const wchar_t* name : {L"kadrix.exe", L"mplayer.exe", L"kadrix.ini"})
+            DeleteFileW(Long(In(name)).c_str());
+        RemoveDirectoryW(Long(Folder).c_str());
+    }
+    TStartedInWideFolder(const TStartedInWideFolder&) = delete;
+    TStartedInWideFolder& operator=(const TStartedInWideFolder&) = delete;
+
+    static std::wstring WideOf(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+    static std::wstring WideTemp()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        return temp;
+    }
+    static std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
+    std::wstring In(const std::wstring& name) const { return Folder + L"\\" + name; }
+    bool EndsWell() const
+    {
+        DWORD code = 1;
+        return WaitForSingleObject(Child.hProcess, 20000) == WAIT_OBJECT_0 && GetExitCodeProcess(Child.hProcess, &code)
+            && code == 0;
+    }
+    std::string Settings() const
+    {
+        const HANDLE file = CreateFileW(Long(In(L"kadrix.ini")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        std::string bytes(65536, '\0');
+        DWORD got = 0;
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+        CloseHandle(file);
+        bytes.resize(got);
+        return bytes;
+    }
+
+    std::wstring Folder;
+    bool Made = false;
+    bool Started = false;
+    PROCESS_INFORMATION Child{};
+};
+
+// The long name of a path kadrix wrote, for comparing with the folder it names.
+std::wstring LongName(const std::string& ansi)
+{
+    const std::wstring wide(ansi.begin(), ansi.end());
+    std::wstring full(32768, L'\0');
+    full.resize(GetLongPathNameW(wide.c_str(), full.data(), static_cast<DWORD>(full.size())));
+    return full;
+}
+
+} // namespace
+
+// Unpacked into a folder named in Cyrillic or CJK on a Western system, or into one whose path
+// takes 250 characters (kadrix.ini's then longer than MAX_PATH), kadrix.exe uses the kadrix.ini
+// beside it: it starts without a word, takes the player beside it and its folder for the movies,
+// and saves there at close, not in %APPDATA%.
+TEST(ProgramWin32, PortableFromAFolderOfAnyName)
+{
+    const std::wstring temp = TStartedInWideFolder::WideTemp();
+    const struct {
+        const char* name;
+        std::wstring folder;
+    } rows[] = {
+        {"Cyrillic", L"\x043A\x0430\x0434\x0440\x0438\x043A\x0441"},
+        {"CJK", L"\x5F71\x7247\x64AD\x653E"},
+        {"250 characters", std::wstring(250 - temp.size(), L'k')},
+    };
+    const std::string appData = ConfigFolder() + "\\kadrix\\kadrix.ini";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeleteFileA(appData.c_str());
+        TStartedInWideFolder program(row.folder);
+        ASSERT_TRUE(program.Made);
+        ASSERT_TRUE(program.Started) << GetLastError();
+        if (row.folder.size() > MAX_PATH / 2) {
+            ASSERT_EQ(program.Folder.size(), 250u);
+        }
+
+        // No box: the settings, the player and the movie folder were all found.
+        HWND main = nullptr;
+        TFound found{program.Child.dwProcessId, {}, {}};
+        WaitUntil([&] {
+            found = {program.Child.dwProcessId, {}, {}};
+            EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
+            main = found.MainWindows.empty() ? nullptr : found.MainWindows[0];
+            return main != nullptr || !found.Boxes.empty();
+        });
+        ASSERT_NE(main, nullptr) << "a box came first: " << (found.Boxes.empty() ? "" : TextOf(found.Boxes[0]));
+        const std::string video = "C:\\films\\any name.avi";
+        SendMessageA(FindWindowExA(main, nullptr, "Edit", nullptr), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(video.c_str()));
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program.EndsWell());
+
+        const std::string saved = program.Settings();
+        const std::size_t firstEnd = saved.find("\r\n"), secondEnd = saved.find("\r\n", firstEnd + 2);
+        ASSERT_NE(secondEnd, std::string::npos) << saved;
+        EXPECT_EQ(LongName(saved.substr(0, firstEnd)), program.In(L"mplayer.exe")) << saved;
+        EXPECT_EQ(LongName(saved.substr(firstEnd + 2, secondEnd - firstEnd - 2)), program.Folder) << saved;
+        EXPECT_NE(saved.find("\r\n" + video + "\r\n"), std::string::npos) << saved;
+        EXPECT_FALSE(PathExists(appData)) << "the settings went to %APPDATA%";
+    }
+}
