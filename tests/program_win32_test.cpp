@@ -234,7 +234,7 @@ TEST(ProgramWin32, SplitsItsOwnCommandLine)
     SetEnvironmentVariableA("FAKE_PLAYER_OUT", nullptr);
 }
 
-// --help and --version write to the standard output kadrix.exe was handed and end with status
+// --help, /? and --version write to the standard output kadrix.exe was handed and end with status
 // 0, showing no window and making no settings file.
 TEST(ProgramWin32, HelpAndVersionGoToTheStandardOutput)
 {
@@ -244,6 +244,9 @@ TEST(ProgramWin32, HelpAndVersionGoToTheStandardOutput)
     } rows[] = {
         {" --version", "kadrix " KADRIX_VERSION "\r\n"},
         {" --help a.avi", "Usage: kadrix [video [subtitle]]\r\n"},
+        // Windows users ask a program for help so.
+        {" /?", "Usage: kadrix [video [subtitle]]\r\n"},
+        {" /? a.avi", "Usage: kadrix [video [subtitle]]\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tail);
@@ -699,4 +702,57 @@ TEST(ProgramWin32, PortableFromAFolderOfAnyName)
         EXPECT_NE(saved.find("\r\n" + video + "\r\n"), std::string::npos) << saved;
         EXPECT_FALSE(PathExists(appData)) << "the settings went to %APPDATA%";
     }
+}
+
+// A save at close where neither the folder nor kadrix.ini takes a write, as Program Files to an
+// ordinary user (refusing_folder_test.sh makes such a folder under wine and runs this): the box
+// over the window names the file and gives the system's reason, that access was denied, and not
+// that some file was not found; the old settings stay.
+TEST(ProgramWin32, ASaveWhereTheFolderRefusesGivesTheSystemsReason)
+{
+    const char* given = std::getenv("KADRIX_REFUSING_FOLDER");
+    if (!given)
+        GTEST_SKIP() << "needs a folder that refuses writing: refusing_folder_test.sh";
+    const std::string folder = given, ini = folder + "\\kadrix.ini";
+    const std::string old = ReadWholeFile(ini).Bytes;
+    ASSERT_EQ(old, QuietSettings(folder));
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    std::string commandLine = "\"" + folder + "\\kadrix.exe\"";
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                               &startup, &child));
+    const HWND main = WaitForWindow(child.dwProcessId, "Tmain");
+    ASSERT_NE(main, nullptr);
+    SendMessageA(FindWindowExA(main, nullptr, "Edit", nullptr), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("C:\\films\\lost.avi"));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+
+    HWND box = nullptr;
+    WaitUntil([&] {
+        TFound found{child.dwProcessId, {}, {}};
+        EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
+        box = found.Boxes.empty() ? nullptr : found.Boxes[0];
+        return box != nullptr;
+    });
+    ASSERT_NE(box, nullptr) << "no box at close";
+    std::string said;
+    for (HWND text = FindWindowExA(box, nullptr, "Static", nullptr); text;
+         text = FindWindowExA(box, text, "Static", nullptr))
+        said += TextOf(text);
+    char* denied = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<char*>(&denied), 0, nullptr);
+    std::string reason = denied ? denied : "";
+    LocalFree(denied);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+        reason.pop_back();
+    EXPECT_NE(said.find(ini + ":\n" + reason + "\n"), std::string::npos) << said;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD code = 1;
+    EXPECT_EQ(WaitForSingleObject(child.hProcess, 20000), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeProcess(child.hProcess, &code) && code == 0);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    EXPECT_EQ(ReadWholeFile(ini).Bytes, old);
 }
