@@ -515,3 +515,85 @@ TEST(OsWin32Names, SettingsBesideAProgramInAFolderOfAnyName)
 }
 
 } // namespace
+
+namespace {
+
+// The user's settings folder of a user whose name the code page cannot hold: the shell's
+// folders named in the registry, set for the test and put back.
+class TAppDataFolder {
+public:
+    explicit TAppDataFolder(const std::wstring& folder)
+    {
+        RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &Key);
+        wchar_t old[32768] = {};
+        DWORD size = sizeof old, type = 0;
+        Had = RegQueryValueExW(Key, L"AppData", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
+        Old.assign(old);
+        OldType = type;
+        Set = RegSetValueExW(Key, L"AppData", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t)))
+            == ERROR_SUCCESS;
+    }
+    ~TAppDataFolder()
+    {
+        if (Had)
+            RegSetValueExW(Key, L"AppData", 0, OldType, reinterpret_cast<const BYTE*>(Old.c_str()),
+                           static_cast<DWORD>((Old.size() + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(Key, L"AppData");
+        RegCloseKey(Key);
+    }
+    TAppDataFolder(const TAppDataFolder&) = delete;
+    TAppDataFolder& operator=(const TAppDataFolder&) = delete;
+
+    bool Set = false;
+
+private:
+    static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    HKEY Key = nullptr;
+    bool Had = false;
+    std::wstring Old;
+    DWORD OldType = REG_SZ;
+};
+
+// An installed kadrix (no kadrix.ini beside it) of a user whose settings folder is named in
+// Cyrillic keeps its settings there, by the folder's short name, and reads them again.
+TEST(OsWin32Names, SettingsInAnAppDataFolderOfAnyName)
+{
+    const std::wstring temp = Wide(TempFolder());
+    const TWideFolder appData(temp, {L"\x043F\x0440\x043E\x0444\x0438\x043B\x044C"});
+    const TWideFolder program(temp, {L"kadrix-installed-" + std::to_wstring(GetCurrentProcessId())});
+    ASSERT_TRUE(appData.Created && program.Created);
+    const TWideFolder made(appData.Path, {L"kadrix"});
+    RemoveDirectoryW(made.Path.c_str());
+    {
+        const TAppDataFolder shellFolder(appData.Path);
+        ASSERT_TRUE(shellFolder.Set);
+        ASSERT_EQ(ConfigFolder(), AnsiPathName(appData.Path));
+        ASSERT_EQ(ConfigFolder().find('?'), std::string::npos);
+        TAppState state;
+        state.ProgramDir = AnsiPathName(program.Path);
+        TRecentParameters recent;
+        struct : IMessageBoxes {
+            void Show(const TMessage& message) override { Shown.push_back(message.Text); }
+            std::vector<std::string> Shown;
+        } boxes;
+
+        LoadIniFile(state, recent, boxes);
+        EXPECT_EQ(boxes.Shown, std::vector<std::string>{});
+        EXPECT_TRUE(state.IniUsable);
+        state.CacheSize = 4321;
+        EXPECT_EQ(SaveIniFile(state, recent), std::nullopt);
+    }
+    const std::wstring ini = made.Path + L"\\kadrix.ini";
+    const HANDLE file = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << "no kadrix.ini in the settings folder";
+    char bytes[4096] = {};
+    DWORD got = 0;
+    ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+    CloseHandle(file);
+    EXPECT_NE(std::string(bytes, got).find("\r\n4321\r\n"), std::string::npos);
+    DeleteFileW(ini.c_str());
+}
+
+} // namespace
