@@ -126,6 +126,9 @@ std::string SaveWholeFile(const std::string& path, const std::string& contents, 
 // Why ShellExecuteA's answer means the program did not start, in words; nothing when it started.
 std::string ShellOpenFailure(std::intptr_t answer);
 
+// The ANSI code page's bytes as UTF-16, for a wide call; NULs within are kept.
+std::wstring WidenedAnsi(const std::string& ansi);
+
 // A path a wide call gave, as kadrix names paths: in the ANSI code page as it stands, else by its
 // short name; empty when the code page cannot say either (the file is not there, or the disk
 // keeps no short names).

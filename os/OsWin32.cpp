@@ -436,6 +436,11 @@ std::string ExecutablePath()
     return AnsiName(ExecutableWidePath());
 }
 
+std::wstring WidenedAnsi(const std::string& ansi)
+{
+    return Widened(ansi);
+}
+
 std::string AnsiPathName(const std::wstring& path)
 {
     return AnsiName(path);

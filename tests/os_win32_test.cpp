@@ -463,6 +463,12 @@ TEST(OsWin32Names, AnsiNamesAreTheNamesOrTheirShortNames)
     }
 }
 
+// The texts of the message boxes a load showed.
+struct TShownTexts : IMessageBoxes {
+    void Show(const TMessage& message) override { Shown.push_back(message.Text); }
+    std::vector<std::string> Shown;
+};
+
 // kadrix.ini beside a program whose folder the code page cannot hold, or whose path is past
 // MAX_PATH, is found, read and saved there; nothing goes to %APPDATA%.
 TEST(OsWin32Names, SettingsBesideAProgramInAFolderOfAnyName)
@@ -495,10 +501,7 @@ TEST(OsWin32Names, SettingsBesideAProgramInAFolderOfAnyName)
         state.ProgramDir = FolderPart(AnsiPathName(folder.Path + L"\\kadrix.exe"));
         ASSERT_FALSE(state.ProgramDir.empty());
         TRecentParameters recent;
-        struct : IMessageBoxes {
-            void Show(const TMessage& message) override { Shown.push_back(message.Text); }
-            std::vector<std::string> Shown;
-        } boxes;
+        TShownTexts boxes;
 
         LoadIniFile(state, recent, boxes);
 
@@ -574,10 +577,7 @@ TEST(OsWin32Names, SettingsInAnAppDataFolderOfAnyName)
         TAppState state;
         state.ProgramDir = AnsiPathName(program.Path);
         TRecentParameters recent;
-        struct : IMessageBoxes {
-            void Show(const TMessage& message) override { Shown.push_back(message.Text); }
-            std::vector<std::string> Shown;
-        } boxes;
+        TShownTexts boxes;
 
         LoadIniFile(state, recent, boxes);
         EXPECT_EQ(boxes.Shown, std::vector<std::string>{});

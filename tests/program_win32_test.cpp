@@ -50,6 +50,24 @@ BOOL CALLBACK Collect(HWND window, LPARAM into)
     return TRUE;
 }
 
+// Ends a started kadrix.exe that is still running, and lets its handles go.
+void EndChild(const PROCESS_INFORMATION& child)
+{
+    if (WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, 5000);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+}
+
+// Whether it ended by itself within 20 s, with status 0.
+bool EndedWell(const PROCESS_INFORMATION& child)
+{
+    DWORD code = 1;
+    return WaitForSingleObject(child.hProcess, 20000) == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code)
+        && code == 0;
+}
+
 // kadrix.exe copied into a folder of its own and started there, as a user starts it; whatever
 // is left running at the end is ended, and the folder goes.
 struct TStartedProgram {
@@ -85,13 +103,8 @@ struct TStartedProgram {
     }
     ~TStartedProgram()
     {
-        if (Started) {
-            if (WaitForSingleObject(Child.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(Child.hProcess, 1);
-            WaitForSingleObject(Child.hProcess, 5000);
-            CloseHandle(Child.hThread);
-            CloseHandle(Child.hProcess);
-        }
+        if (Started)
+            EndChild(Child);
         std::error_code ignored;
         std::filesystem::remove_all(Folder, ignored);
     }
@@ -109,13 +122,7 @@ struct TStartedProgram {
     std::string In(const std::string& name) const { return Folder + "\\" + name; }
     // This build's kadrix.exe, under another name too.
     bool Copy(const std::string& name) const { return CopyFileA(ProgramPath().c_str(), In(name).c_str(), TRUE); }
-    // Whether it ended by itself within 20 s, with status 0.
-    bool EndsWell() const
-    {
-        DWORD code = 1;
-        return WaitForSingleObject(Child.hProcess, 20000) == WAIT_OBJECT_0 && GetExitCodeProcess(Child.hProcess, &code)
-            && code == 0;
-    }
+    bool EndsWell() const { return EndedWell(Child); }
 
     std::string Folder;
     PROCESS_INFORMATION Child{};
@@ -594,13 +601,8 @@ struct TStartedInWideFolder {
     }
     ~TStartedInWideFolder()
     {
-        if (Started) {
-            if (WaitForSingleObject(Child.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(Child.hProcess, 1);
-            WaitForSingleObject(Child.hProcess, 5000);
-            CloseHandle(Child.hThread);
-            CloseHandle(Child.hProcess);
-        }
+        if (Started)
+            EndChild(Child);
         for (const wchar_t* name : {L"kadrix.exe", L"mplayer.exe", L"kadrix.ini"})
             DeleteFileW(Long(In(name)).c_str());
         RemoveDirectoryW(Long(Folder).c_str());
@@ -617,12 +619,7 @@ struct TStartedInWideFolder {
     }
     static std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
     std::wstring In(const std::wstring& name) const { return Folder + L"\\" + name; }
-    bool EndsWell() const
-    {
-        DWORD code = 1;
-        return WaitForSingleObject(Child.hProcess, 20000) == WAIT_OBJECT_0 && GetExitCodeProcess(Child.hProcess, &code)
-            && code == 0;
-    }
+    bool EndsWell() const { return EndedWell(Child); }
     std::string Settings() const
     {
         const HANDLE file = CreateFileW(Long(In(L"kadrix.ini")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -749,10 +746,7 @@ TEST(ProgramWin32, ASaveWhereTheFolderRefusesGivesTheSystemsReason)
         reason.pop_back();
     EXPECT_NE(said.find(ini + ":\n" + reason + "\n"), std::string::npos) << said;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
-    DWORD code = 1;
-    EXPECT_EQ(WaitForSingleObject(child.hProcess, 20000), WAIT_OBJECT_0);
-    EXPECT_TRUE(GetExitCodeProcess(child.hProcess, &code) && code == 0);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
+    EXPECT_TRUE(EndedWell(child));
+    EndChild(child);
     EXPECT_EQ(ReadWholeFile(ini).Bytes, old);
 }

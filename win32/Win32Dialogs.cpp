@@ -65,17 +65,6 @@ UINT_PTR CALLBACK PlaceOnScreen(HWND hook, UINT message, WPARAM, LPARAM lParam)
     return 0;
 }
 
-// The ANSI code page's bytes as UTF-16, NULs within (a filter's) kept.
-std::wstring Widened(const std::string& ansi)
-{
-    if (ansi.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), size);
-    return wide;
-}
-
 // A chosen file as kadrix names it: a name outside the code page by its short name; a typed one
 // that has none (no such file yet) with the code page's stand-ins, which name no file.
 std::string Chosen(const std::wstring& wide)
@@ -93,13 +82,13 @@ std::string Chosen(const std::wstring& wide)
 
 bool TWin32FileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
 {
-    const std::wstring filter = Widened(Win32Filter(dialog.Filter));
-    const std::wstring initialDir = Widened(Win32InitialDir(dialog.InitialDir));
+    const std::wstring filter = WidenedAnsi(Win32Filter(dialog.Filter));
+    const std::wstring initialDir = WidenedAnsi(Win32InitialDir(dialog.InitialDir));
     // Long enough for any path the shell hands back. The wide dialog, so that a file of a name the
     // ANSI code page cannot hold comes back as itself, not with stand-ins.
     std::vector<wchar_t> file(32768, L'\0');
     const auto slash = dialog.FileName.find_last_of("\\/:");
-    const std::wstring name = Widened(slash == std::string::npos ? dialog.FileName : dialog.FileName.substr(slash + 1));
+    const std::wstring name = WidenedAnsi(slash == std::string::npos ? dialog.FileName : dialog.FileName.substr(slash + 1));
     name.copy(file.data(), file.size() - 1);
 
     OPENFILENAMEW box{};
