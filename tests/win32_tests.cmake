@@ -29,6 +29,7 @@ add_dependencies(launch_win32_test fake_player_win32)
 
 kadrix_win32_tests(kadrix_core
   ini_file_test
+  ini_sessions_test
   os_win32_test
 )
 target_link_libraries(os_win32_test PRIVATE shell32 ole32 uuid)
