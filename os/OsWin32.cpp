@@ -487,7 +487,7 @@ bool IsDevice(const std::string& path)
 TFileRead ReadWholeFile(const std::string& path, std::size_t limit)
 {
     if (path.empty())
-        return {TFileRead::Missing, {}};
+        return {TFileRead::Missing, {}, {}};
     if (IsDevice(path))
         return {TFileRead::NotAFile, {}, {}};
     const DWORD attributes = GetFileAttributesW(FileName(path).c_str());
