@@ -70,7 +70,7 @@ TLookup Lookup(const fs::path& cache, timespec now, const TLiveFontMatch& live =
             ++calls;
             return live(family);
         };
-        const std::string file = CachedFontFile(cache.string(), "Arial", counted, now);
+        const std::string file = CachedFont(cache.string(), "Arial", counted, now).File;
         return std::to_string(calls) + '\n' + file;
     });
     const std::size_t newline = reply.find('\n');
@@ -555,7 +555,7 @@ TEST(FontCache, ACacheThatIsNoFileIsAMissAndLeftAlone)
                     ++calls;
                     return TFontMatch {"/fonts/a.ttf", {}};
                 };
-                const std::string file = CachedFontFile(world.cache.string(), "Arial", live, now);
+                const std::string file = CachedFont(world.cache.string(), "Arial", live, now).File;
                 return std::to_string(calls) + '\n' + file;
             },
             {world.cache, spare / "pipe"});
