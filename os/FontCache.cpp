@@ -278,7 +278,8 @@ void WriteCache(const std::string& cacheFile, const std::string& family, const T
     std::string text(kVersionLine);
     text += "\nchecked " + std::to_string(now.tv_sec) + ' ' + std::to_string(now.tv_nsec) + '\n';
     text += "font " + Escaped(match.File) + '\n';
-    text += "face " + Escaped(match.Family) + '\n';
+    // A family without a file names no font the player could be handed.
+    text += "face " + Escaped(match.File.empty() ? std::string() : match.Family) + '\n';
     for (const std::string& line : Context(family))
         text += line + '\n';
     std::unordered_set<std::string> seen;
