@@ -11,8 +11,7 @@ namespace {
 constexpr std::size_t kShownLines = 8;
 
 // The player writes to a terminal, so its status line carries the terminal's control sequences
-// (mplayer ends it with ESC [ J, "clear to the end"; mpv colours each line and switches the
-// keypad with ESC = as it starts and ESC > as it ends): a box shows the text alone.
+// (mplayer ends it with ESC [ J, "clear to the end"): a box shows the text alone.
 void DropTerminalControls(std::string& line)
 {
     std::string text;
@@ -21,10 +20,6 @@ void DropTerminalControls(std::string& line)
         if (c == 0x1B && i + 1 < line.size() && line[i + 1] == '[') {
             // A control sequence: parameters and intermediates up to the final byte, @ to ~.
             for (i += 2; i < line.size() && (line[i] < 0x40 || line[i] > 0x7E); ++i) {
-            }
-        } else if (c == 0x1B && i + 1 < line.size() && line[i + 1] >= 0x20 && line[i + 1] <= 0x7E) {
-            // Any other escape: intermediates, then its final byte.
-            for (++i; i + 1 < line.size() && line[i] >= 0x20 && line[i] <= 0x2F; ++i) {
             }
         } else if ((c >= 0x20 && c != 0x7F) || c == '\t') {
             text += line[i];

@@ -664,4 +664,36 @@ TEST(RealPlayer, MpvPlaysTheFilmGivenOnTheCommandLine)
                                MpvSet("sub-files-append", mpv.Subtitle)});
 }
 
+// mpv that cannot play says why in its own lines, which the failure box shows without the
+// colours it sends its terminal.
+TEST(RealPlayer, MpvThatCannotPlayIsToldOfInItsOwnWords)
+{
+    TConfigHome config;
+    QTemporaryDir dir;
+    const std::string folder = ToBytes(dir.path());
+    const std::string missing = folder + "/no film.avi";
+    WriteBytes(folder + "/kadrix.ini", "/usr/bin/mpv\r\n" + folder + "\r\n1000\r\n0\r\n");
+    TAppState state;
+    TOsLauncher launcher(std::chrono::minutes(1));
+    TAnsweringFileDialogs fileDialogs;
+    TRecordingMessageBoxes messageBoxes;
+    TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
+    TProgram start(windows);
+    start.Start(state, folder + "/kadrix", {}, launcher);
+    Tmain& window = *windows.Main();
+    window.Edit1->setText(FromBytes(missing));
+    window.Edit4->setText(QStringLiteral("--no-config --vo=null --ao=null"));
+    QTest::mouseClick(window.Button3, Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messageBoxes.Shown.empty(); }, 60000)) << "no message";
+    const std::string text = messageBoxes.Shown.back().Text;
+    EXPECT_TRUE(text.starts_with("The player \"/usr/bin/mpv\" ended at once with status 2. What it printed last:\n\n"))
+        << text;
+    EXPECT_NE(text.find("\nFailed to open " + missing + ".\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\nExiting... (Errors when loading file)")) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_TRUE(AllChildrenGone());
+    start.Close();
+}
+
 } // namespace

@@ -340,16 +340,13 @@ TEST(MainBehaviour, APlayerThatComesToNothingIsToldOf)
           "V:   3.1  78/ 78  1%  1%  0.0% 0 0 62% \x1b[J\rV:   3.1  79/ 79 \x1b[1;31mred\x1b[0m\x07\n"},
          "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
          "V:   3.1  79/ 79 red"},
-        {"mpv's colours and keypad switches left out",
+        {"mpv's colours left out, as it writes to the terminal of a session of its own",
          {TProgramFailure::Player, player, {}, 2,
-          "\x1b=\x1b[0;31m[file] Cannot open file 'a.avi': No such file or directory\n\x1b[0m\x1b[0;31mFailed to "
-          "open a.avi.\n\x1b[0m\x1b[0m\n\x1b[0m\x1b[0mExiting... (Errors when loading file)\n\x1b[0m\x1b>"},
+          "\x1b[0;31m[file] Cannot open file 'a.avi': No such file or directory\n\x1b[0m\x1b[0;31mFailed to "
+          "open a.avi.\n\x1b[0m\x1b[0m\n\x1b[0m\x1b[0mExiting... (Errors when loading file)\n\x1b[0m"},
          "The player \"" + player + "\" ended at once with status 2. What it printed last:\n\n"
          "[file] Cannot open file 'a.avi': No such file or directory\nFailed to open a.avi.\n"
          "Exiting... (Errors when loading file)"},
-        {"an escape with an intermediate, and one cut short at the end",
-         {TProgramFailure::Player, player, {}, 1, "\x1b(Bcharset\nend\x1b"},
-         "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\ncharset\nend"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
