@@ -587,6 +587,25 @@ void ExpectPlayedToTheEnd(TRealMpv& mpv, const std::string& name, const std::vec
         EXPECT_EQ(output.find(complaint), std::string::npos) << output;
 }
 
+// kadrix's windows in this process over the real launcher, started as the program in folder,
+// whose kadrix.ini names the player; closed as the program closes at the end.
+struct TRealProgram {
+    explicit TRealProgram(const std::string& folder, std::chrono::milliseconds firstSeconds = kFirstSeconds)
+        : Launcher(firstSeconds)
+    {
+        Start.Start(State, folder + "/kadrix", {}, Launcher);
+    }
+    ~TRealProgram() { Start.Close(); }
+    Tmain& Window() { return *Windows.Main(); }
+
+    TAppState State;
+    TOsLauncher Launcher;
+    TAnsweringFileDialogs FileDialogs;
+    TRecordingMessageBoxes MessageBoxes;
+    TQtProgramWindows Windows{State, Launcher, FileDialogs, MessageBoxes};
+    TProgram Start{Windows};
+};
+
 std::string MpvSet(const std::string& option, const std::string& value = "")
 {
     return "[cplayer] Setting option '" + option + "' = '" + value + "'";
@@ -601,17 +620,10 @@ TEST(RealPlayer, MpvTakesEveryOptionOfPlayAndPlaysTheFilmToItsEnd)
     TRealMpv mpv(name);
     const std::string folder = ToBytes(mpv.Dir.path());
     WriteBytes(folder + "/kadrix.ini", mpv.Player + "\r\n" + folder + "\r\n4000\r\n0\r\n");
-
-    TAppState state;
-    TOsLauncher launcher;
-    TAnsweringFileDialogs fileDialogs;
-    TRecordingMessageBoxes messageBoxes;
-    TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
-    TProgram start(windows);
-    start.Start(state, folder + "/kadrix", {}, launcher);
-    Tmain& window = *windows.Main();
+    TRealProgram kadrix(folder);
+    Tmain& window = kadrix.Window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_EQ(state.PlayerPath, mpv.Player);
+    ASSERT_EQ(kadrix.State.PlayerPath, mpv.Player);
     ASSERT_FALSE(SubtitleFontFamily().empty()) << "the tests' fonts give Arial no family";
 
     window.Edit1->setText(FromBytes(mpv.Video));
@@ -621,15 +633,15 @@ TEST(RealPlayer, MpvTakesEveryOptionOfPlayAndPlaysTheFilmToItsEnd)
         QTest::mouseClick(box, Qt::LeftButton);
     QTest::mouseClick(window.Button3, Qt::LeftButton);
 
-    EXPECT_TRUE(state.CommandLine.starts_with("--fs --ontop --deinterlace=yes")) << state.CommandLine;
-    EXPECT_EQ(ToBytes(window.Edit3->text()), state.CommandLine);
+    const std::string& shown = kadrix.State.CommandLine;
+    EXPECT_TRUE(shown.starts_with("--fs --ontop --deinterlace=yes")) << shown;
+    EXPECT_EQ(ToBytes(window.Edit3->text()), shown);
     ExpectPlayedToTheEnd(mpv, name, {MpvSet("fs"), MpvSet("ontop"), MpvSet("deinterlace", "yes"), MpvSet("cache", "yes"),
                                MpvSet("demuxer-max-bytes", "4000KiB"), MpvSet("speed", "2"),
                                MpvSet("title", "my film"), MpvSet("sub-font", SubtitleFontFamily()),
                                MpvSet("sub-codepage", "cp1250"), MpvSet("sub-files-append", mpv.Subtitle)});
     EXPECT_TRUE(AllChildrenGone());
-    EXPECT_TRUE(messageBoxes.Shown.empty()) << messageBoxes.Shown.front().Text;
-    start.Close();
+    EXPECT_TRUE(kadrix.MessageBoxes.Shown.empty()) << kadrix.MessageBoxes.Shown.front().Text;
 }
 
 // kadrix given the film and its subtitle plays them with mpv before any window, as with mplayer.
@@ -673,27 +685,21 @@ TEST(RealPlayer, MpvThatCannotPlayIsToldOfInItsOwnWords)
     const std::string folder = ToBytes(dir.path());
     const std::string missing = folder + "/no film.avi";
     WriteBytes(folder + "/kadrix.ini", "/usr/bin/mpv\r\n" + folder + "\r\n1000\r\n0\r\n");
-    TAppState state;
-    TOsLauncher launcher(std::chrono::minutes(1));
-    TAnsweringFileDialogs fileDialogs;
-    TRecordingMessageBoxes messageBoxes;
-    TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
-    TProgram start(windows);
-    start.Start(state, folder + "/kadrix", {}, launcher);
-    Tmain& window = *windows.Main();
+    TRealProgram kadrix(folder, std::chrono::minutes(1));
+    Tmain& window = kadrix.Window();
+    const std::vector<TMessage>& shown = kadrix.MessageBoxes.Shown;
     window.Edit1->setText(FromBytes(missing));
     window.Edit4->setText(QStringLiteral("--no-config --vo=null --ao=null"));
     QTest::mouseClick(window.Button3, Qt::LeftButton);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !messageBoxes.Shown.empty(); }, 60000)) << "no message";
-    const std::string text = messageBoxes.Shown.back().Text;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 60000)) << "no message";
+    const std::string text = shown.back().Text;
     EXPECT_TRUE(text.starts_with("The player \"/usr/bin/mpv\" ended at once with status 2. What it printed last:\n\n"))
         << text;
     EXPECT_NE(text.find("\nFailed to open " + missing + ".\n"), std::string::npos) << text;
     EXPECT_TRUE(text.ends_with("\nExiting... (Errors when loading file)")) << text;
     EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
     EXPECT_TRUE(AllChildrenGone());
-    start.Close();
 }
 
 } // namespace

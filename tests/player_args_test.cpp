@@ -14,14 +14,26 @@ TMoviePlayRequest Movie(std::string video)
     return r;
 }
 
+// A request, the string shown for it and the player's argv.
+struct Row {
+    const char* name;
+    TMoviePlayRequest request;
+    std::string expected;
+    std::vector<std::string> argv;
+};
+
+template <std::size_t N>
+void CheckMovieRows(const Row (&rows)[N])
+{
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(BuildMovieArgs(row.request), row.expected);
+        EXPECT_EQ(BuildMovieArgv(row.request), row.argv);
+    }
+}
+
 TEST(BuildMovieArgs, StringAndArgvTable)
 {
-    struct Row {
-        const char* name;
-        TMoviePlayRequest request;
-        std::string expected;
-        std::vector<std::string> argv;
-    };
     auto all = Movie("D:\\m\\a.avi");
     all.Fullscreen = all.OnTop = all.Deinterlace = true;
     all.Extra = "-aspect 16:9";
@@ -79,23 +91,13 @@ TEST(BuildMovieArgs, StringAndArgvTable)
         {"no font file leaves -font out", noFont, R"(-cache 1000 -subcp cp1250 -sub "a.srt" "a.avi")",
          {"-cache", "1000", "-subcp", "cp1250", "-sub", "a.srt", "a.avi"}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(BuildMovieArgs(row.request), row.expected);
-        EXPECT_EQ(BuildMovieArgv(row.request), row.argv);
-    }
+    CheckMovieRows(rows);
 }
 
 // mpv's string from the same fields; each row was also played by Debian's mpv 0.35.1 with
 // --vo=null --ao=null added, to the end of a film and without an option error.
 TEST(BuildMovieArgs, MpvStringAndArgvTable)
 {
-    struct Row {
-        const char* name;
-        TMoviePlayRequest request;
-        std::string expected;
-        std::vector<std::string> argv;
-    };
     const auto mpv = [](std::string video, std::string family = "Liberation Sans") {
         TMoviePlayRequest r;
         r.Dialect = TPlayerDialect::Mpv;
@@ -175,11 +177,7 @@ TEST(BuildMovieArgs, MpvStringAndArgvTable)
          R"(--cache=yes --demuxer-max-bytes=1000KiB --sub-codepage=cp1250 --sub-file="a.srt" "a.avi")",
          with(cache, {"--sub-codepage=cp1250", "--sub-file=a.srt", "a.avi"})},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(BuildMovieArgs(row.request), row.expected);
-        EXPECT_EQ(BuildMovieArgv(row.request), row.argv);
-    }
+    CheckMovieRows(rows);
 }
 
 // The dialect changes nothing of mplayer's string, and the mpv fields change nothing of it either.
