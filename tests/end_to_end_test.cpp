@@ -230,7 +230,7 @@ TEST(Program, HelpAndVersionPrintAndStartNothing)
     const std::string usage = "Usage: kadrix [video [subtitle]]\n"
                               "       kadrix --help\n"
                               "       kadrix --version\n"
-                              "Plays the video with mplayer at once, with the subtitle if one is given, and shows "
+                              "Plays the video with mplayer or mpv at once, with the subtitle if one is given, and shows "
                               "kadrix's window.\n";
     // The version is the one the man page's footer names: .TH KADRIX 1 "2026" "kadrix 1.1.0" ...
     const std::string manPage = ReadBytes(MAN_PAGE);
