@@ -669,6 +669,9 @@ TEST(RealPlayer, MpvPlaysTheFilmGivenOnTheCommandLine)
         kadrix.kill();
         kadrix.waitForFinished();
     }
+    // A player still on its way out when kadrix ended is this test's child now, when an earlier
+    // test made this process the subreaper; none may be left for the next test to find.
+    EXPECT_TRUE(AllChildrenGone(true));
     ASSERT_TRUE(ended) << "mpv never ended; kadrix said: " << kadrix.readAllStandardError().toStdString();
     EXPECT_TRUE(stillRunning) << "kadrix ended instead of showing its window";
     ExpectPlayedToTheEnd(mpv, "my film", {MpvSet("cache", "yes"), MpvSet("demuxer-max-bytes", "1000KiB"),
