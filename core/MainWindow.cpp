@@ -30,6 +30,19 @@ const TMessage kNoMpvManual{TMessageOwner::MainWindow, "kadrix",
                             TMessageIcon::None};
 #endif
 
+TRecentParameters FieldsOf(const TMainControls& controls)
+{
+    TRecentParameters fields;
+    fields.Video = controls.Edit1.Text();
+    fields.Subtitle = controls.Edit2.Text();
+    fields.Extra = controls.Edit4.Text();
+    fields.Url = controls.Edit5.Text();
+    fields.Fullscreen = controls.CheckBox1.Checked() ? 1 : 0;
+    fields.OnTop = controls.CheckBox2.Checked() ? 1 : 0;
+    fields.Deinterlace = controls.CheckBox3.Checked() ? 1 : 0;
+    return fields;
+}
+
 } // namespace
 
 TMainWindow::TMainWindow(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs,
@@ -83,21 +96,36 @@ void TMainWindow::FormCreate(const TEarlyStart& early)
         Controls.CheckBox2.SetChecked(recent.OnTop == 1);
         Controls.CheckBox3.SetChecked(recent.Deinterlace == 1);
     }
+    MovieGiven = !given.empty();
+    Shown = FieldsOf(Controls);
 }
 
 void TMainWindow::FormDestroy()
 {
-    TRecentParameters recent;
-    recent.Video = Controls.Edit1.Text();
-    recent.Subtitle = Controls.Edit2.Text();
-    recent.Extra = Controls.Edit4.Text();
-    recent.Url = Controls.Edit5.Text();
-    recent.Fullscreen = Controls.CheckBox1.Checked() ? 1 : 0;
-    recent.OnTop = Controls.CheckBox2.Checked() ? 1 : 0;
-    recent.Deinterlace = Controls.CheckBox3.Checked() ? 1 : 0;
     // Told while the window still stands, so that the box comes over it.
-    if (const std::optional<TMessage> failed = SaveIniFile(State, recent))
+    if (const std::optional<TMessage> failed = SaveSettings())
         MessageBoxes.Show(*failed);
+}
+
+std::optional<TMessage> TMainWindow::SaveSettings()
+{
+    TRecentParameters recent = FieldsOf(Controls);
+    // A film opened from the command line or a file manager names the video and its subtitle (or
+    // none); the parameters, the URL and the switches it did not restore, and the user did not
+    // touch, stay as remembered.
+    if (State.Loaded && MovieGiven) {
+        const TRecentParameters& remembered = State.Loaded->Recent;
+        const auto untouched = [](auto& now, const auto& shown, const auto& kept) {
+            if (now == shown)
+                now = kept;
+        };
+        untouched(recent.Extra, Shown.Extra, remembered.Extra);
+        untouched(recent.Url, Shown.Url, remembered.Url);
+        untouched(recent.Fullscreen, Shown.Fullscreen, remembered.Fullscreen);
+        untouched(recent.OnTop, Shown.OnTop, remembered.OnTop);
+        untouched(recent.Deinterlace, Shown.Deinterlace, remembered.Deinterlace);
+    }
+    return SaveIniFile(State, recent);
 }
 
 void TMainWindow::Button1Click()

@@ -325,31 +325,38 @@ bool IsDevice(const std::string& path)
     return device;
 }
 
-TFileRead ReadWholeFile(const std::string& path)
+TFileRead ReadWholeFile(const std::string& path, std::size_t limit)
 {
     if (IsDevice(path))
-        return {TFileRead::NotAFile, {}};
+        return {TFileRead::NotAFile, {}, {}};
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return {missing ? TFileRead::Missing : TFileRead::Unreadable, {}};
+        return {missing ? TFileRead::Missing : TFileRead::Unreadable, {}, missing ? std::string() : ErrorText(error)};
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return {TFileRead::NotAFile, {}};
+        return {TFileRead::NotAFile, {}, {}};
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return {TFileRead::Unreadable, {}};
+        return {TFileRead::Unreadable, {}, ErrorText(GetLastError())};
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
-        return {TFileRead::NotAFile, {}};
+        return {TFileRead::NotAFile, {}, {}};
     }
-    std::optional<std::string> bytes = ReadAll(file);
+    // Nothing past the limit is kept, a file that grows past it while it is read included.
+    LARGE_INTEGER size {};
+    std::optional<std::string> bytes;
+    const bool tooLarge = !GetFileSizeEx(file, &size) || static_cast<unsigned long long>(size.QuadPart) > limit
+        || ((bytes = ReadAll(file)) && bytes->size() > limit);
+    const DWORD error = GetLastError();
     CloseHandle(file);
+    if (tooLarge)
+        return {TFileRead::TooLarge, {}, {}};
     if (!bytes)
-        return {TFileRead::Unreadable, {}};
-    return {TFileRead::Read, std::move(*bytes)};
+        return {TFileRead::Unreadable, {}, ErrorText(error)};
+    return {TFileRead::Read, std::move(*bytes), {}};
 }
 
 bool CreateEmptyFile(const std::string& path)
@@ -382,15 +389,29 @@ std::string SaveWholeFile(const std::string& path, const std::string& contents)
     return SaveWholeFile(path, contents, disk);
 }
 
-std::string SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk)
+TLeftAlone SaveLeavesAlone(const std::string& path)
 {
     // A folder or a device in its place is never replaced, and a read-only file says to keep it.
     if (IsDevice(path))
+        return TLeftAlone::NotAFile;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return TLeftAlone::None;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return TLeftAlone::NotAFile;
+    return attributes & FILE_ATTRIBUTE_READONLY ? TLeftAlone::ReadOnly : TLeftAlone::None;
+}
+
+// Windows rewrites in place only in a folder that takes no new file, where no copy could stand
+// beside it either; a file is otherwise always replaced whole.
+void FinishInterruptedSave(const std::string&) {}
+
+std::string SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk)
+{
+    if (SaveLeavesAlone(path) != TLeftAlone::None)
         return {};
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return {};
     const std::string temporaryName = disk.MakeTemporary(FolderWithSeparator(path));
     if (temporaryName.empty()) {
         const DWORD error = GetLastError();

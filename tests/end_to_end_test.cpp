@@ -35,7 +35,7 @@ QProcessEnvironment FakePlayerEnvironment(const QString& argvFile)
     return environment;
 }
 
-TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
+TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndATerminateSaves)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("kadrix"));
@@ -72,7 +72,11 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
     const std::vector<std::string> expected = {"-cache", "1000", "-font", SubtitleFontFile(), "-subcp", "cp1250",
                                                "-sub", ToBytes(subtitle), ToBytes(video)};
     EXPECT_EQ(RecordedArgv(ToBytes(argvFile)), expected);
-    EXPECT_EQ(ReadBytes(ToBytes(ini)), settings);
+    // Terminated as a logout does, kadrix saves what a close would have: the film given, and the
+    // remembered rest.
+    const std::string saved = std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path()) + "\r\n1000\r\n1\r\n"
+                              + ToBytes(video) + "\r\n" + ToBytes(subtitle) + "\r\n\r\n\r\n0\r\n0\r\n0\r\n";
+    EXPECT_EQ(ReadBytes(ToBytes(ini)), saved);
 }
 
 // A named pipe as kadrix.ini and as the font cache: kadrix waits on neither, plays at once with

@@ -493,3 +493,70 @@ TEST(MainBehaviour, TheSaveAtExitKeepsTheFieldsAsTheyStand)
 }
 
 } // namespace
+
+struct TStartKeepsRow {
+    const char* name;
+    std::vector<std::string> given; // the command line's film; none: the fields are restored
+    void (*user)(TMainRig&);
+    std::string lines5to11;
+};
+
+// A start with a film (a file manager's "Open with", `kadrix film.avi`) fills only the video and
+// its subtitle: what it did not restore, and the user did not touch, is saved as remembered; what
+// the user did is saved as the user left it.
+TEST(MainBehaviour, AStartWithAFilmKeepsTheRememberedRest)
+{
+    const TStartKeepsRow rows[] = {
+        {"a film, nothing touched", {"/m/film.avi"}, [](TMainRig&) {},
+         "/m/film.avi\r\n\r\n-vo null\r\nhttp://h/live\r\n1\r\n0\r\n1\r\n"},
+        {"a film and its subtitle, the parameters typed and a switch set", {"/m/film.avi", "/m/film.srt"},
+         [](TMainRig& rig) {
+             rig.Edit4.Value = "-speed 2";
+             rig.CheckBox2.Value = true;
+         },
+         "/m/film.avi\r\n/m/film.srt\r\n-speed 2\r\nhttp://h/live\r\n1\r\n1\r\n1\r\n"},
+        {"a film, the video then changed by hand", {"/m/film.avi"},
+         [](TMainRig& rig) { rig.Edit1.Value = "/m/other.avi"; },
+         "/m/other.avi\r\n\r\n-vo null\r\nhttp://h/live\r\n1\r\n0\r\n1\r\n"},
+        {"restored, the URL emptied and a switch cleared", {},
+         [](TMainRig& rig) {
+             rig.Edit5.Value.clear();
+             rig.CheckBox1.Value = false;
+         },
+         "/m/old.avi\r\n/m/old.srt\r\n-vo null\r\n\r\n0\r\n0\r\n1\r\n"},
+    };
+    for (const TStartKeepsRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::path folder;
+        for (std::random_device random; folder.empty();) {
+            const auto candidate =
+                std::filesystem::temp_directory_path() / ("kadrix-main-behaviour-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate))
+                folder = candidate;
+        }
+        const std::string iniPath = (folder / "kadrix.ini").string();
+        const std::string head = kCasesPlayer + "\r\n" + folder.string() + "\r\n1000\r\n1\r\n";
+        std::ofstream(iniPath, std::ios::binary)
+            << head << "/m/old.avi\r\n/m/old.srt\r\n-vo null\r\nhttp://h/live\r\n1\r\n0\r\n1\r\n";
+        TMainRig rig;
+        rig.State.ProgramDir = folder.string();
+        TEarlyStart early;
+        TFakeMessageBoxes boxes;
+        LoadIniFile(rig.State, early.Recent, boxes);
+        early.Given = row.given;
+        early.Played = true;
+
+        rig.Window.FormCreate(early);
+        row.user(rig);
+        rig.Window.FormDestroy();
+
+        std::string bytes;
+        {
+            std::ifstream saved(iniPath, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(saved), {});
+        }
+        std::filesystem::remove_all(folder);
+        EXPECT_EQ(bytes, head + row.lines5to11);
+        EXPECT_EQ(rig.MessageBoxes.Shown.size(), 0u);
+    }
+}
