@@ -58,10 +58,13 @@ std::string GetSystemDir(TSystemDirKind kind);
 // The file the subtitle font option names. Looked up once per process; on Linux kept between
 // runs until anything fontconfig reads changes (FontCache.h).
 std::string SubtitleFontFile();
+// The family of that file, as mpv names its subtitle font: found with it, from one lookup.
+std::string SubtitleFontFamily();
 
-// The player kadrix uses when the settings name none: one beside the program, else the first on
-// PATH. On Windows a portable copy, whose settings are beside it, takes only the one beside it,
-// as it always has; POSIX looks on PATH either way.
+// The player kadrix uses when the settings name none: mplayer beside the program, else the first
+// on PATH, and where there is no mplayer, mpv the same way. On Windows a portable copy, whose
+// settings are beside it, takes only one beside it, as it always has; POSIX looks on PATH
+// either way.
 std::string DefaultPlayerPath(const std::string& programDir, bool portable = false);
 
 // The file this process was started from.

@@ -307,9 +307,9 @@ void RemoveLeftTemporaries(const std::string& folder)
     FindClose(search);
 }
 
-// The first mplayer.exe in a folder of PATH, as the shell would find it typed by name; an entry
-// may be quoted, and an empty one names no folder.
-std::string PlayerOnPath()
+// The first program of this name in a folder of PATH, as the shell would find it typed by name;
+// an entry may be quoted, and an empty one names no folder.
+std::string PlayerOnPath(const std::string& name)
 {
     const DWORD size = GetEnvironmentVariableA("PATH", nullptr, 0);
     if (size == 0)
@@ -326,7 +326,7 @@ std::string PlayerOnPath()
         if (!folder.empty()) {
             if (folder.back() != '\\' && folder.back() != '/')
                 folder += '\\';
-            if (const std::string player = folder + "mplayer.exe"; FileExists(player))
+            if (const std::string player = folder + name; FileExists(player))
                 return player;
         }
         start = end + 1;
@@ -402,12 +402,22 @@ std::string SubtitleFontFile()
     return file;
 }
 
+// The family of that file, which every Windows has.
+std::string SubtitleFontFamily()
+{
+    return "Arial";
+}
+
 std::string DefaultPlayerPath(const std::string& programDir, bool portable)
 {
-    const std::string beside = WindowsPlayerBeside(programDir);
-    if (FileExists(beside))
-        return beside;
-    return portable ? std::string() : PlayerOnPath();
+    for (const char* name : {"mplayer.exe", "mpv.exe"}) {
+        if (const std::string beside = WindowsPlayerBeside(programDir, name); FileExists(beside))
+            return beside;
+        if (!portable)
+            if (std::string found = PlayerOnPath(name); !found.empty())
+                return found;
+    }
+    return {};
 }
 
 std::string ShellOpenFailure(std::intptr_t answer)
