@@ -31,6 +31,9 @@ kadrix_win32_tests(kadrix_core
   ini_file_test
   ini_sessions_test
 )
+# Both make and remove kadrix.ini under the prefix's one %APPDATA%, which wine takes from the
+# registry whatever the environment says, so they must not run at the same time.
+set_tests_properties(ini_file_test ini_sessions_test PROPERTIES RESOURCE_LOCK appdata)
 
 # What the settings dialog, its cache size field and the folder picker do, with no toolkit.
 kadrix_win32_tests(kadrix_core
