@@ -33,9 +33,10 @@ kadrix_win32_tests(kadrix_core
   os_win32_test
 )
 target_link_libraries(os_win32_test PRIVATE shell32 ole32 uuid)
-# Both make files of their own at the root of the drive and in %APPDATA%\kadrix, shared by the
-# prefix, and one moves %APPDATA% for a while, which the launch test reads: one at a time.
-set_tests_properties(ini_file_test os_win32_test launch_win32_test PROPERTIES RESOURCE_LOCK user_files)
+# These make and remove files under the prefix's one %APPDATA% (which wine takes from the registry
+# whatever the environment says) and at the root of its drive, and one moves %APPDATA% for a
+# while, which the launch test reads: they must not run at the same time.
+set_tests_properties(ini_file_test ini_sessions_test os_win32_test launch_win32_test PROPERTIES RESOURCE_LOCK user_files)
 
 # What the settings dialog, its cache size field and the folder picker do, with no toolkit.
 kadrix_win32_tests(kadrix_core
