@@ -15,11 +15,19 @@ const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          "The mplayer manual cannot be shown: there is no man_page.html "
                          "in the folder of mplayer.exe, or no program opens it.",
                          TMessageIcon::None};
+const TMessage kNoMpvManual{TMessageOwner::MainWindow, "kadrix",
+                            "The mpv manual cannot be shown: there is no doc\\manual.pdf "
+                            "in the folder of mpv.exe, or no program opens it.",
+                            TMessageIcon::None};
 #else
 const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          "The mplayer manual cannot be shown on this desktop.\n"
                          "Read it in a terminal with: man mplayer",
                          TMessageIcon::None};
+const TMessage kNoMpvManual{TMessageOwner::MainWindow, "kadrix",
+                            "The mpv manual cannot be shown on this desktop.\n"
+                            "Read it in a terminal with: man mpv",
+                            TMessageIcon::None};
 #endif
 
 TRecentParameters FieldsOf(const TMainControls& controls)
@@ -172,7 +180,7 @@ void TMainWindow::Button5Click()
 void TMainWindow::ShowNextHelp()
 {
     if (HelpLeft.empty()) {
-        MessageBoxes.Show(kNoManual);
+        MessageBoxes.Show(PlayerDialect(State.PlayerPath) == TPlayerDialect::Mpv ? kNoMpvManual : kNoManual);
         return;
     }
     // A copy: an opener that fails at once comes back here before this returns.
@@ -202,11 +210,12 @@ void TMainWindow::Button6Click()
     const std::string url = Controls.Edit5.Text();
     if (url.empty())
         return;
-    State.CommandLine = BuildUrlArgs(url, State.CacheSize);
+    const TPlayerDialect dialect = PlayerDialect(State.PlayerPath);
+    State.CommandLine = BuildUrlArgs(url, State.CacheSize, dialect);
     // Like movie Play, nothing is started without a player; the string still shows.
     const bool start = !State.PlayerPath.empty();
     if (start)
-        Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize));
+        Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize, dialect));
     Controls.Edit3.ShowCommandLine(State.CommandLine);
     if (start)
         Controls.Edit3.TellStarted(StartedNotice(State.PlayerPath, State.CommandLine));
