@@ -15,11 +15,19 @@ const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          "The mplayer manual cannot be shown: there is no man_page.html "
                          "in the folder of mplayer.exe, or no program opens it.",
                          TMessageIcon::None};
+const TMessage kNoMpvManual{TMessageOwner::MainWindow, "kadrix",
+                            "The mpv manual cannot be shown: there is no doc\\manual.pdf "
+                            "in the folder of mpv.exe, or no program opens it.",
+                            TMessageIcon::None};
 #else
 const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          "The mplayer manual cannot be shown on this desktop.\n"
                          "Read it in a terminal with: man mplayer",
                          TMessageIcon::None};
+const TMessage kNoMpvManual{TMessageOwner::MainWindow, "kadrix",
+                            "The mpv manual cannot be shown on this desktop.\n"
+                            "Read it in a terminal with: man mpv",
+                            TMessageIcon::None};
 #endif
 
 TRecentParameters FieldsOf(const TMainControls& controls)
@@ -62,6 +70,13 @@ void TMainWindow::PointLoadDialogs(const std::string& folder)
     Controls.OpenDialog2.InitialDir = folder;
 }
 
+std::string StartedNotice(const std::string& playerPath, const std::string& commandLine, TPathStyle style)
+{
+    const std::size_t cut = playerPath.find_last_of(style == TPathStyle::Windows ? "\\/:" : "/");
+    const std::string name = cut == std::string::npos ? playerPath : playerPath.substr(cut + 1);
+    return "Started " + name + ": " + commandLine;
+}
+
 void TMainWindow::FormCreate(const TEarlyStart& early)
 {
     for (const TMessage& message : early.Messages)
@@ -89,9 +104,10 @@ void TMainWindow::FormCreate(const TEarlyStart& early)
     // Played once the fields are what a save keeps: the box of a video that is not there may
     // still be up when the session ends.
     if (!given.empty()) {
-        if (early.Played)
+        if (early.Played) {
             Controls.Edit3.ShowCommandLine(State.CommandLine);
-        else
+            Controls.Edit3.TellStarted(StartedNotice(State.PlayerPath, State.CommandLine));
+        } else
             Button3Click();
     }
 }
@@ -147,8 +163,10 @@ void TMainWindow::Button3Click()
     fields.Fullscreen = Controls.CheckBox1.Checked();
     fields.OnTop = Controls.CheckBox2.Checked();
     fields.Deinterlace = Controls.CheckBox3.Checked();
-    if (PlayMovie(State, fields, Launcher, MessageBoxes))
+    if (PlayMovie(State, fields, Launcher, MessageBoxes)) {
         Controls.Edit3.ShowCommandLine(State.CommandLine);
+        Controls.Edit3.TellStarted(StartedNotice(State.PlayerPath, State.CommandLine));
+    }
 }
 
 void TMainWindow::Button4Click()
@@ -166,7 +184,7 @@ void TMainWindow::Button5Click()
 void TMainWindow::ShowNextHelp()
 {
     if (HelpLeft.empty()) {
-        MessageBoxes.Show(kNoManual);
+        MessageBoxes.Show(PlayerDialect(State.PlayerPath) == TPlayerDialect::Mpv ? kNoMpvManual : kNoManual);
         return;
     }
     // A copy: an opener that fails at once comes back here before this returns.
@@ -196,11 +214,15 @@ void TMainWindow::Button6Click()
     const std::string url = Controls.Edit5.Text();
     if (url.empty())
         return;
-    State.CommandLine = BuildUrlArgs(url, State.CacheSize);
+    const TPlayerDialect dialect = PlayerDialect(State.PlayerPath);
+    State.CommandLine = BuildUrlArgs(url, State.CacheSize, dialect);
     // Like movie Play, nothing is started without a player; the string still shows.
-    if (!State.PlayerPath.empty())
-        Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize));
+    const bool start = !State.PlayerPath.empty();
+    if (start)
+        Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize, dialect));
     Controls.Edit3.ShowCommandLine(State.CommandLine);
+    if (start)
+        Controls.Edit3.TellStarted(StartedNotice(State.PlayerPath, State.CommandLine));
 }
 
 void TMainWindow::EditKeyDown(TMainEdit edit, TKey key)

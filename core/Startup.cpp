@@ -123,16 +123,20 @@ std::vector<std::string> GivenArguments(const std::vector<std::string>& argument
 std::string InformationAsked(const std::vector<std::string>& arguments, const std::string& startFolder)
 {
     const auto first = std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return !a.empty(); });
-    if (first == arguments.end() || (*first != "--help" && *first != "--version"))
+    if (first == arguments.end())
         return {};
-    if (NameExists(GivenArguments({*first}, startFolder)[0]))
+    // Windows programs have always been asked for help with /?, a name no Windows file can have.
+    const bool windowsHelp = kNativePathStyle == TPathStyle::Windows && *first == "/?";
+    if (!windowsHelp && *first != "--help" && *first != "--version")
+        return {};
+    if (!windowsHelp && NameExists(GivenArguments({*first}, startFolder)[0]))
         return {};
     if (*first == "--version")
         return "kadrix " KADRIX_VERSION "\n";
     return "Usage: kadrix [video [subtitle]]\n"
            "       kadrix --help\n"
            "       kadrix --version\n"
-           "Plays the video with mplayer at once, with the subtitle if one is given, and shows kadrix's window.\n";
+           "Plays the video with mplayer or mpv at once, with the subtitle if one is given, and shows kadrix's window.\n";
 }
 
 TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePath,

@@ -404,26 +404,39 @@ std::string GetSystemDir(TSystemDirKind kind)
     return {};
 }
 
-std::string SubtitleFontFile()
+static const TFoundFont& SubtitleFont()
 {
-    static const std::string file = [] {
+    static const TFoundFont font = [] {
         timespec now {};
         clock_gettime(CLOCK_REALTIME, &now);
-        return CachedFontFile(FontCachePath(), "Arial",
+        return CachedFont(FontCachePath(), "Arial",
             [](const std::string& family) { return LiveFontMatch(family); }, now);
     }();
-    return file;
+    return font;
+}
+
+std::string SubtitleFontFile()
+{
+    return SubtitleFont().File;
+}
+
+std::string SubtitleFontFamily()
+{
+    return SubtitleFont().Family;
 }
 
 std::string DefaultPlayerPath(const std::string& programDir, bool)
 {
-    std::string beside = programDir;
-    if (beside.empty() || beside.back() != '/')
-        beside += '/';
-    beside += "mplayer";
-    if (FileExists(beside))
-        return beside;
-    return ResolveProgram("mplayer");
+    std::string folder = programDir;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    for (const char* name : {"mplayer", "mpv"}) {
+        if (FileExists(folder + name))
+            return folder + name;
+        if (std::string found = ResolveProgram(name); !found.empty())
+            return found;
+    }
+    return {};
 }
 
 // The bytes go to stat() as they are: no name a NUL cuts short, and no conversion of a

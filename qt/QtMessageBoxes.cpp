@@ -39,7 +39,7 @@ void TQtMessageBoxes::Show(const TMessage& message)
         message.Icon == TMessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon;
     TMessageBox box(icon, QString::fromLocal8Bit(message.Caption), QString::fromLocal8Bit(message.Text),
                     QMessageBox::Ok, parent);
-    // A box may show what a player printed or a file name: text, never markup to be rendered.
+    // The texts hold paths and a player's own lines, which may look like markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -65,9 +66,11 @@ TEST(MainBehaviour, DroppedFilesFillTheFieldsAndPlay)
             const std::string args = MovieArgs(row.edit1, row.edit2);
             EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kCasesPlayer, args}}));
             EXPECT_EQ(rig.Edit3.Shown, std::vector<std::string>{args});
+            EXPECT_EQ(rig.Edit3.Told, std::vector<std::string>{kCasesStarted + args});
         } else {
             EXPECT_TRUE(rig.Launcher.Launches.empty());
             EXPECT_TRUE(rig.Edit3.Shown.empty());
+            EXPECT_TRUE(rig.Edit3.Told.empty());
         }
         EXPECT_EQ(rig.State.SubtitleDropped, row.subtitleDroppedAfter);
     }
@@ -106,7 +109,29 @@ TEST(MainBehaviour, PlayStartsThePlayerWithTheFieldsAndShowsTheCommandLine)
     EXPECT_TRUE(launch.Parameters.ends_with("-sub \"/films/a film.srt\" \"/films/a film.avi\"")) << launch.Parameters;
     EXPECT_EQ(rig.Launcher.Argvs[0].back(), "/films/a film.avi");
     EXPECT_EQ(rig.Edit3.Shown, std::vector<std::string>{launch.Parameters});
+    EXPECT_EQ(rig.Edit3.Told, std::vector<std::string>{kCasesStarted + launch.Parameters});
     EXPECT_EQ(rig.State.CommandLine, launch.Parameters);
+}
+
+TEST(MainBehaviour, AStartIsToldByThePlayersNameAndItsArguments)
+{
+    const struct {
+        const char* name;
+        const char* player;
+        TPathStyle style;
+        const char* told;
+    } rows[] = {
+        {"a POSIX path", "/usr/bin/mpv", TPathStyle::Posix, "Started mpv: -cache 1000 x"},
+        {"a backslash is part of a POSIX name", "/opt/a\\b", TPathStyle::Posix, "Started a\\b: -cache 1000 x"},
+        {"a Windows path", "C:\\mplayer\\mplayer.exe", TPathStyle::Windows, "Started mplayer.exe: -cache 1000 x"},
+        {"a drive's own folder", "D:mplayer.exe", TPathStyle::Windows, "Started mplayer.exe: -cache 1000 x"},
+        {"a forward slash on Windows", "C:/mp/mplayer.exe", TPathStyle::Windows, "Started mplayer.exe: -cache 1000 x"},
+        {"a bare name", "mplayer", TPathStyle::Posix, "Started mplayer: -cache 1000 x"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(StartedNotice(row.player, "-cache 1000 x", row.style), row.told);
+    }
 }
 
 TEST(MainBehaviour, PlayWithoutAVideoOrAPlayerStartsNothing)
@@ -127,6 +152,7 @@ TEST(MainBehaviour, PlayWithoutAVideoOrAPlayerStartsNothing)
         rig.Window.Button3Click();
         EXPECT_TRUE(rig.Launcher.Launches.empty());
         EXPECT_TRUE(rig.Edit3.Shown.empty());
+        EXPECT_TRUE(rig.Edit3.Told.empty());
         EXPECT_EQ(rig.State.CommandLine, "");
         EXPECT_FALSE(rig.State.SubtitleDropped);
     }
@@ -220,14 +246,21 @@ TEST(MainBehaviour, URLPlayShowsItsCommandLineEvenWithoutAPlayer)
             EXPECT_EQ(rig.Launcher.Launches[0], (TLaunch{row.player, row.shown}));
         }
         EXPECT_EQ(rig.Edit3.Shown, row.url.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.shown});
+        // Only a player that was started is told of.
+        EXPECT_EQ(rig.Edit3.Told,
+                  row.starts ? std::vector<std::string>{kCasesStarted + row.shown} : std::vector<std::string>{});
     }
 }
 
-TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
+// Help over each row of a table for one player; where is what the message says of where the
+// manual is.
+template <std::size_t N>
+void CheckHelp(const THelpCase (&rows)[N], const std::string& player, const std::string& where)
 {
-    for (const THelpCase& row : kHelpCases) {
+    for (const THelpCase& row : rows) {
         SCOPED_TRACE(row.name);
         TMainRig rig;
+        rig.State.PlayerPath = player;
         rig.Launcher.ExistingDocuments = {row.documents.begin(), row.documents.end()};
         rig.Launcher.OpenableLinks = {row.links.begin(), row.links.end()};
         rig.Launcher.FailingOpeners = {row.failing.begin(), row.failing.end()};
@@ -242,16 +275,95 @@ TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
         if (row.told) {
             EXPECT_EQ(rig.MessageBoxes.Shown[0].Owner, TMessageOwner::MainWindow);
             EXPECT_EQ(rig.MessageBoxes.Shown[0].Caption, "kadrix");
-            // Where the user finds the manual: beside a Windows player, or in a Linux terminal,
-            // the command on a short line of its own so that no wrapping cuts it.
-#ifdef _WIN32
-            const char* const where = "man_page.html in the folder of mplayer.exe";
-#else
-            const char* const where = "\nRead it in a terminal with: man mplayer";
-#endif
-            EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find(where), std::string::npos);
+            EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find(where), std::string::npos) << rig.MessageBoxes.Shown[0].Text;
         }
         EXPECT_TRUE(rig.Launcher.Launches.empty());
+    }
+}
+
+// Where the user finds the manual: beside a Windows player, or in a Linux terminal, the command
+// on a short line of its own so that no wrapping cuts it.
+TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
+{
+#ifdef _WIN32
+    CheckHelp(kHelpCases, kCasesPlayer, "man_page.html in the folder of mplayer.exe");
+#else
+    CheckHelp(kHelpCases, kCasesPlayer, "\nRead it in a terminal with: man mplayer");
+#endif
+}
+
+TEST(MainBehaviour, HelpForMpvOpensMpvsManualOrSaysWhereToReadIt)
+{
+#ifdef _WIN32
+    CheckHelp(kMpvHelpCases, kCasesMpv, "The mpv manual cannot be shown: there is no doc\\manual.pdf in the folder of mpv.exe");
+#else
+    CheckHelp(kMpvHelpCases, kCasesMpv, "The mpv manual cannot be shown on this desktop.\nRead it in a terminal with: man mpv");
+#endif
+}
+
+// A player named mpv gets mpv's options from every way the main window plays, and mplayer's
+// string never reaches it.
+TEST(MainBehaviour, APlayerNamedMpvGetsMpvsOptionsFromEveryPlay)
+{
+    const std::string family = SubtitleFontFamily();
+    const std::string font = family.empty() ? "" : "--sub-font=\"" + family + "\" ";
+    const std::vector<std::string> fontArgument =
+        family.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--sub-font=" + family};
+    const auto movieArgv = [&](std::vector<std::string> front, const std::vector<std::string>& back) {
+        front.insert(front.end(), fontArgument.begin(), fontArgument.end());
+        front.insert(front.end(), back.begin(), back.end());
+        return front;
+    };
+    struct Row {
+        const char* name;
+        std::function<void(TMainRig&)> act;
+        std::string shown;
+        std::vector<std::string> argv;
+    };
+    const Row rows[] = {
+        {"Play with every field",
+         [](TMainRig& rig) {
+             rig.Edit1.Value = "/films/a film.avi";
+             rig.Edit2.Value = "/films/a film.srt";
+             rig.Edit4.Value = "--speed=2";
+             rig.CheckBox1.Value = rig.CheckBox2.Value = rig.CheckBox3.Value = true;
+             rig.Window.Button3Click();
+         },
+         "--fs --ontop --deinterlace=yes --cache=yes --demuxer-max-bytes=1000KiB --speed=2 " + font
+             + "--sub-codepage=cp1250 --sub-file=\"/films/a film.srt\" \"/films/a film.avi\"",
+         movieArgv({"--fs", "--ontop", "--deinterlace=yes", "--cache=yes", "--demuxer-max-bytes=1000KiB", "--speed=2"},
+                   {"--sub-codepage=cp1250", "--sub-file=/films/a film.srt", "/films/a film.avi"})},
+        {"Enter in the video box, a negative cache",
+         [](TMainRig& rig) {
+             rig.State.CacheSize = -1;
+             rig.Edit1.Value = "/films/b.avi";
+             rig.Window.EditKeyDown(TMainEdit::Edit1, TKey::Enter);
+         },
+         font + "--sub-codepage=cp1250 \"/films/b.avi\"", movieArgv({}, {"--sub-codepage=cp1250", "/films/b.avi"})},
+        {"a dropped video",
+         [](TMainRig& rig) { rig.Window.HandleDroppedFiles({"/films/c.mkv"}); },
+         "--cache=yes --demuxer-max-bytes=1000KiB " + font + "--sub-codepage=cp1250 \"/films/c.mkv\"",
+         movieArgv({"--cache=yes", "--demuxer-max-bytes=1000KiB"}, {"--sub-codepage=cp1250", "/films/c.mkv"})},
+        {"the URL's Play",
+         [](TMainRig& rig) {
+             rig.State.CacheSize = 8000;
+             rig.Edit5.Value = "http://host/a b";
+             rig.Window.Button6Click();
+         },
+         "--cache=yes --demuxer-max-bytes=8000KiB http://host/a b",
+         {"--cache=yes", "--demuxer-max-bytes=8000KiB", "http://host/a", "b"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMainRig rig;
+        rig.State.PlayerPath = kCasesMpv;
+        row.act(rig);
+        EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kCasesMpv, row.shown}}));
+#ifndef _WIN32
+        EXPECT_EQ(rig.Launcher.Argvs, std::vector<std::vector<std::string>>{row.argv});
+#endif
+        EXPECT_EQ(rig.Edit3.Shown, std::vector<std::string>{row.shown});
+        EXPECT_EQ(rig.State.CommandLine, row.shown);
     }
 }
 
@@ -319,6 +431,13 @@ TEST(MainBehaviour, APlayerThatComesToNothingIsToldOf)
          "The player \"" + player + "\" cannot show video here: it found no X display to show it on. In a "
          "Wayland session, install Xwayland (Debian's package xwayland), which gives one, or choose mpv as the "
          "player in Settings: mpv shows video on Wayland itself."},
+        {"mpv's colours left out, as it writes to the terminal of a session of its own",
+         {TProgramFailure::Player, player, {}, 2,
+          "\x1b[0;31m[file] Cannot open file 'a.avi': No such file or directory\n\x1b[0m\x1b[0;31mFailed to "
+          "open a.avi.\n\x1b[0m\x1b[0m\n\x1b[0m\x1b[0mExiting... (Errors when loading file)\n\x1b[0m"},
+         "The player \"" + player + "\" ended at once with status 2. What it printed last:\n\n"
+         "[file] Cannot open file 'a.avi': No such file or directory\nFailed to open a.avi.\n"
+         "Exiting... (Errors when loading file)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -419,6 +538,9 @@ TEST(MainBehaviour, StartFillsTheFieldsFromTheCommandLineOrTheRecentParameters)
         EXPECT_EQ(rig.Launcher.Launches.size(), row.startsNow ? 1u : 0u);
         EXPECT_EQ(rig.Edit3.Shown,
                   row.showsCommandLine ? std::vector<std::string>{MovieArgs(row.edit1, row.edit2)}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(rig.Edit3.Told,
+                  row.showsCommandLine ? std::vector<std::string>{kCasesStarted + MovieArgs(row.edit1, row.edit2)}
                                        : std::vector<std::string>{});
     }
 }

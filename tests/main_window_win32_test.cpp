@@ -240,6 +240,56 @@ TEST(MainWindowWin32, TheFocusStartsInTheVideoBoxAndComesBackWhereItWas)
     DestroyWindow(other);
 }
 
+// Alt and a letter as the keyboard sends them, through the window's own loop.
+void PressAlt(Tmain& window, char letter)
+{
+    INPUT keys[4] = {};
+    for (INPUT& key : keys)
+        key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = keys[2].ki.wVk = static_cast<WORD>(letter & ~0x20);
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
+    // Until the Alt's release has come through.
+    WaitUntil([&] {
+        Pump(window);
+        return (GetAsyncKeyState(VK_MENU) & 0x8000) == 0 && GetQueueStatus(QS_KEY) == 0;
+    });
+    Pump(window);
+}
+
+// Alt with a label's letter goes to its field, the URL group's to the URL, a check box's ticks
+// it, Play's plays; a letter that is no shortcut types nothing.
+TEST(MainWindowWin32, AltWithACaptionsLetterReachesItsControl)
+{
+    TRig rig;
+    ShowWindow(rig.Window.Handle(), SW_SHOW);
+    SetForegroundWindow(rig.Window.Handle());
+    Pump(rig.Window);
+    for (const TControlLayout& control : kMainLayout.Controls) {
+        if (control.Kind != TControlKind::Label && control.Kind != TControlKind::GroupBox)
+            continue;
+        if (!control.Shortcut)
+            continue;
+        SCOPED_TRACE(control.Name);
+        SetFocus(rig.Window.Button4);
+        PressAlt(rig.Window, control.Shortcut);
+        EXPECT_EQ(GetFocus(), Control(rig.Window, *control.LabelFor ? control.LabelFor : "Edit5"));
+    }
+    for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3"}) {
+        SCOPED_TRACE(box);
+        const HWND check = Control(rig.Window, box);
+        PressAlt(rig.Window, kMainLayout.Control(box).Shortcut);
+        EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    }
+    Type(rig.Window.Edit1, "C:\\films\\a.avi");
+    SetFocus(rig.Window.Edit1);
+    PressAlt(rig.Window, 'q');
+    EXPECT_EQ(WindowText(rig.Window.Edit1), "C:\\films\\a.avi") << "Alt+Q typed into the field";
+    PressAlt(rig.Window, kMainLayout.Control("Button3").Shortcut);
+    EXPECT_EQ(rig.Launcher.Launches.size(), 1u);
+}
+
 // With the manifest's common controls, Ctrl+A in a field selects all its text, as users expect of
 // a Windows edit box; the classic ones select nothing.
 TEST(MainWindowWin32, CtrlASelectsAllOfAField)
@@ -393,6 +443,63 @@ TEST(MainWindowWin32, DroppedFilesFillTheFieldsAndPlay)
         }
         EXPECT_EQ(rig.State.SubtitleDropped, row.subtitleDroppedAfter);
     }
+}
+
+// Files dropped as Explorer hands them over today: the names in UTF-16.
+void DropWide(Tmain& window, const std::vector<std::wstring>& files)
+{
+    std::wstring names;
+    for (const std::wstring& file : files)
+        names += file + L'\0';
+    names += L'\0';
+    const std::size_t bytes = names.size() * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), bytes);
+    GlobalUnlock(block);
+    PostMessageA(window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+    Pump(window);
+}
+
+// A film whose name the ANSI code page cannot hold (Cyrillic on a Western system) is played by
+// its short name, which names that file, and not with stand-ins that name none; a name the code
+// page holds comes as it is.
+TEST(MainWindowWin32, DroppedFilesOfAnyNameArePlayedByNamesThatFindThem)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"kadrix-drop-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring cyrillic = folder + L"\\\x0444\x0438\x043B\x044C\x043C.avi";
+    const std::wstring western = folder + L"\\caf\x00E9.avi";
+    for (const std::wstring& film : {cyrillic, western}) {
+        const HANDLE made = CreateFileW(film.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(made, INVALID_HANDLE_VALUE);
+        CloseHandle(made);
+    }
+    for (const std::wstring& film : {cyrillic, western}) {
+        TRig rig;
+        DropWide(rig.Window, {film});
+        const std::string field = WindowText(rig.Window.Edit1);
+        SCOPED_TRACE(field);
+        EXPECT_EQ(field.find('?'), std::string::npos);
+        EXPECT_TRUE(FileExists(field));
+        wchar_t wide[MAX_PATH] = {}, found[MAX_PATH] = {};
+        MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, wide, MAX_PATH);
+        GetLongPathNameW(wide, found, MAX_PATH);
+        EXPECT_EQ(std::wstring(found), film);
+        EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kPlayer, MovieArgs(field)}}));
+    }
+    char westernAnsi[MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, western.c_str(), -1, westernAnsi, MAX_PATH, nullptr, nullptr);
+    TRig rig;
+    DropWide(rig.Window, {western});
+    EXPECT_EQ(WindowText(rig.Window.Edit1), westernAnsi);
+    for (const std::wstring& film : {cyrillic, western})
+        DeleteFileW(film.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 TEST(MainWindowWin32, PlayHandsThePlayerTheFieldsWithTheirBytesUnchanged)
