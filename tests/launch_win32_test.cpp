@@ -161,7 +161,10 @@ TEST_F(LaunchTest, APlayerNamedMpvGetsMpvsCommandLine)
         fields.Subtitle = dir + "\\my sub.srt";
         fields.OnTop = true;
         TOsLauncher launcher;
-        ASSERT_TRUE(PlayMovie(state, fields, launcher));
+        TFakeMessageBoxes boxes;
+        WriteBytes(fields.Video, "");
+        ASSERT_TRUE(PlayMovie(state, fields, launcher, boxes));
+        EXPECT_TRUE(boxes.Shown.empty());
 
         const std::string parameters = "--ontop --cache=yes --demuxer-max-bytes=1000KiB --sub-font=\"Arial\" "
             "--sub-codepage=cp1250 --sub-file=\"" + fields.Subtitle + "\" \"" + fields.Video + "\"";
