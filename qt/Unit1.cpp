@@ -205,7 +205,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
+    font.setPointSizeF(8 * LayoutFactorOf(*this));
     setFont(font);
 
     Panel2 = MakePanel(*this, "Panel2");

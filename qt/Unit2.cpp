@@ -91,7 +91,7 @@ void SetUpFixedDialog(QDialog& dialog, const TWindowLayout& layout)
     // into the edit boxes.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
+    font.setPointSizeF(8 * LayoutFactorOf(dialog));
     dialog.setFont(font);
 }
 
