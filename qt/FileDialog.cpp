@@ -25,10 +25,13 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTreeView>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -98,6 +101,12 @@ QStringList QtFilters(const QList<TFilterPair>& pairs)
 class TProgramsFilter final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    ~TProgramsFilter() override
+    {
+        const std::lock_guard hold(Receiver->Lock);
+        Receiver->Proxy = nullptr;
+    }
 
     void SetPairs(QList<TFilterPair> pairs) { Pairs = std::move(pairs); }
 
@@ -281,41 +290,30 @@ private:
         return !Extras.empty() && ExtraParent.isValid() && !IsExtra(parent) && mapToSource(parent) == ExtraParent;
     }
 
-    bool Shows(const std::filesystem::directory_entry& entry, const QString& name) const
+    static bool Shows(const TFilterPair& filter, const std::filesystem::directory_entry& entry, const QString& name)
     {
-        if (!Current.Programs)
-            return QDir::match(Current.Patterns, name);
+        if (!filter.Programs)
+            return QDir::match(filter.Patterns, name);
         using std::filesystem::perms;
         std::error_code error;
         const perms mode = entry.status(error).permissions();
         return (!error && access(entry.path().c_str(), X_OK) == 0 && (mode & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none)
-            || QDir::match(Current.AlsoNames, name);
+            || QDir::match(filter.AlsoNames, name);
     }
 
-    // The files of the folder shown whose names the file model cannot list, read anew when
-    // the dialog enters a folder or its filter changes.
-    void ReadExtraRows()
+    // The files of folder whose names the file model cannot list and that filter lets through,
+    // in name order. Runs on a thread of the pool: it touches nothing of the proxy's.
+    static std::vector<TExtra> ScanExtras(const std::string& folder, const TFilterPair& filter)
     {
-        if (!Extras.empty()) {
-            const QModelIndex parent = mapFromSource(ExtraParent);
-            const int first = QSortFilterProxyModel::rowCount(parent);
-            beginRemoveRows(parent, first, first + static_cast<int>(Extras.size()) - 1);
-            Extras.clear();
-            endRemoveRows();
-        }
-        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
-        if (!files || files->rootPath().isEmpty())
-            return;
         std::vector<TExtra> found;
         std::error_code error;
-        for (std::filesystem::directory_iterator it(ToBytes(files->rootPath()), error), end; !error && it != end;
-             it.increment(error)) {
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
             const std::string bytes = it->path().filename().native();
             std::error_code notFile;
             if (bytes.starts_with('.') || QUtf8StringView(bytes).isValidUtf8() || it->is_directory(notFile))
                 continue;
             // Matched as Qt would show it: a pattern never matches text with a lone surrogate.
-            if (!Shows(*it, QString::fromStdString(bytes)))
+            if (!Shows(filter, *it, QString::fromStdString(bytes)))
                 continue;
             const QString name = FromBytes(bytes);
             struct stat info {};
@@ -326,8 +324,44 @@ private:
         std::sort(found.begin(), found.end(), [](const TExtra& a, const TExtra& b) {
             return QString::compare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
         });
+        return found;
+    }
+
+    // The files of the folder shown whose names the file model cannot list, read anew when
+    // the dialog enters a folder or its filter changes. A folder of a hundred thousand names
+    // takes tens of milliseconds to read, and the file model reads it once more on its own
+    // thread, so this one is read beside it: the dialog is drawn with the model's first rows,
+    // and these come after them when their read is done.
+    void ReadExtraRows()
+    {
+        ++Reading;
+        if (!Extras.empty()) {
+            const QModelIndex parent = mapFromSource(ExtraParent);
+            const int first = QSortFilterProxyModel::rowCount(parent);
+            beginRemoveRows(parent, first, first + static_cast<int>(Extras.size()) - 1);
+            Extras.clear();
+            endRemoveRows();
+        }
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || files->rootPath().isEmpty())
+            return;
         ExtraParent = files->index(files->rootPath());
-        if (found.empty())
+        QThreadPool::globalInstance()->start(
+            [receiver = Receiver, reading = Reading, folder = ToBytes(files->rootPath()), filter = Current] {
+                std::vector<TExtra> found = ScanExtras(folder, filter);
+                const std::lock_guard hold(receiver->Lock);
+                if (TProgramsFilter* proxy = receiver->Proxy)
+                    QMetaObject::invokeMethod(
+                        proxy, [proxy, reading, found = std::move(found)]() mutable { proxy->TakeExtras(reading, std::move(found)); },
+                        Qt::QueuedConnection);
+            });
+    }
+
+    // Only the last read's rows are taken: the dialog may have gone to another folder or
+    // filter while an earlier one was under way.
+    void TakeExtras(unsigned reading, std::vector<TExtra> found)
+    {
+        if (reading != Reading || found.empty() || !ExtraParent.isValid())
             return;
         const QModelIndex parent = mapFromSource(ExtraParent);
         const int first = QSortFilterProxyModel::rowCount(parent);
@@ -336,10 +370,20 @@ private:
         endInsertRows();
     }
 
+    // What a read on the pool hands its rows to; the proxy leaves it when it goes, under the
+    // lock, so that no read posts to a proxy that is no more.
+    struct TReceiver {
+        explicit TReceiver(TProgramsFilter* proxy) : Proxy(proxy) {}
+        std::mutex Lock;
+        TProgramsFilter* Proxy;
+    };
+
     QList<TFilterPair> Pairs;
     TFilterPair Current;
     QPersistentModelIndex ExtraParent;
     std::vector<TExtra> Extras;
+    unsigned Reading = 0;
+    std::shared_ptr<TReceiver> Receiver = std::make_shared<TReceiver>(this);
 };
 
 // The dialog asks its file model whether a row is a folder, and the file model has never heard

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QHeaderView>
@@ -570,6 +571,35 @@ TEST_F(FileDialogTest, FilesWhoseNamesAreNotUtf8AreListedUnderEachFilter)
     EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
 }
 
+
+// Those names are read beside the window, not before it draws: a folder entered shows none of
+// them until its read has come back, and a read that comes back for a folder the dialog has
+// left, or for a dialog that is gone, is dropped. The first folder is large, so that its read
+// is still under way when the dialog moves on.
+TEST_F(FileDialogTest, NamesThatAreNotUtf8AreReadBesideTheWindowForTheFolderShownOnly)
+{
+    for (int i = 0; i < 4000; ++i)
+        WriteFile(dir + "/many\xE9" + std::to_string(i) + ".avi", plain);
+    WriteFile(dir + "/sub/caf\xE9.avi", plain);
+    const TNames inSub = {"caf\xE9.avi"};
+    TOpenDialog dialog = Dialog(videoFilter);
+    OnNextDialog([&](QFileDialog& box) {
+        box.setDirectory(FromBytes(dir + "/sub"));
+        EXPECT_EQ(ShownNames(box), TNames{}) << "read on the window's thread";
+        EXPECT_EQ(ShownNamesOnceRead(box, inSub), inSub);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(ShownNames(box), inSub);
+    }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+
+    // Gone with its window while the large folder is read.
+    OnNextDialog([](QFileDialog&) {}, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+    window.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+}
 
 // Such a file is chosen as any other: a click fills the name box, and Open, a double click or
 // Enter takes it. Its two neighbours read alike as Qt decodes names, so only its own bytes
