@@ -17,12 +17,18 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,6 +39,10 @@
 // handed on as it is on disk. After the desktop's own folders come the home folder and the
 // root, as a Windows desktop holds the documents and the computer: without them nothing
 // outside the desktop, such as ~/Videos, could be picked once a desktop folder exists.
+//
+// A level is read on a thread of the pool, and each folder in it is looked into for a folder
+// of its own, for its arrow: ten thousand folders take a hundred milliseconds and more, which
+// the window's thread does not wait for. The level's rows come in one piece when it is read.
 class TFolderTree final : public QStandardItemModel {
 public:
     TFolderTree(const QString& top, QObject* parent)
@@ -41,12 +51,17 @@ public:
         QStandardItem* desktop = Place(QDir(top).dirName(), top);
         appendRow(desktop);
         // Read at once, as it is shown open.
-        desktop->setData(false, UnreadRole);
-        Read(desktop);
+        StartReading(desktop);
         // Where there is no desktop folder the top node is home already.
         if (QDir(top) != QDir::home())
             desktop->appendRow(Place(QDir::home().dirName(), QDir::homePath()));
         desktop->appendRow(Place(QDir::rootPath(), QDir::rootPath()));
+    }
+
+    ~TFolderTree() override
+    {
+        const std::lock_guard hold(Receiver->Lock);
+        Receiver->Tree = nullptr;
     }
 
     QString Path(const QModelIndex& index) const
@@ -69,10 +84,11 @@ public:
         return Icon;
     }
 
-    // A folder not yet read shows its expand arrow only where it has a folder to show.
+    // A folder not yet read shows its expand arrow only where it has a folder to show; one
+    // being read keeps it until its folders are in.
     bool hasChildren(const QModelIndex& parent) const override
     {
-        return canFetchMore(parent) || QStandardItemModel::hasChildren(parent);
+        return canFetchMore(parent) || parent.data(ReadingRole).toBool() || QStandardItemModel::hasChildren(parent);
     }
 
     bool canFetchMore(const QModelIndex& parent) const override
@@ -82,10 +98,8 @@ public:
 
     void fetchMore(const QModelIndex& parent) override
     {
-        if (QStandardItem* folder = itemFromIndex(parent); folder && canFetchMore(parent)) {
-            folder->setData(false, UnreadRole);
-            Read(folder);
-        }
+        if (QStandardItem* folder = itemFromIndex(parent); folder && canFetchMore(parent))
+            StartReading(folder);
     }
 
     // An edited name renames the folder on disk; the old name stays where that fails.
@@ -111,6 +125,10 @@ public:
 private:
     static constexpr int PathRole = Qt::UserRole + 1;
     static constexpr int UnreadRole = Qt::UserRole + 2;
+    static constexpr int ReadingRole = Qt::UserRole + 3;
+
+    // A folder's name, and whether it holds a folder to show.
+    using TLevel = std::vector<std::pair<std::string, bool>>;
 
     // A node that stands for a folder by its path rather than by its name under its parent:
     // the desktop, home and the root. These are not renamed here; the root has no name at all.
@@ -123,17 +141,58 @@ private:
         return place;
     }
 
-    void Read(QStandardItem* folder)
+    void StartReading(QStandardItem* folder)
     {
-        const std::filesystem::path path = ToBytes(Path(folder->index()));
-        QStringList names;
-        for (const std::string& name : Folders(path))
-            names << FromBytes(name);
-        names.sort(Qt::CaseInsensitive);
-        for (const QString& name : names) {
+        folder->setData(false, UnreadRole);
+        folder->setData(true, ReadingRole);
+        const unsigned read = ++LastRead;
+        Reads.emplace(read, QPersistentModelIndex(folder->index()));
+        QThreadPool::globalInstance()->start([receiver = Receiver, read, path = std::filesystem::path(ToBytes(Path(folder->index())))] {
+            TLevel level;
+            for (std::string& name : Folders(path)) {
+                const bool below = !Folders(path / name, 1).empty();
+                level.emplace_back(std::move(name), below);
+            }
+            const std::lock_guard hold(receiver->Lock);
+            if (TFolderTree* tree = receiver->Tree)
+                QMetaObject::invokeMethod(
+                    tree, [tree, read, level = std::move(level)] { tree->Fill(read, level); }, Qt::QueuedConnection);
+        });
+    }
+
+    // The level's folders go before the nodes already there, which only the top node has: home
+    // and the root.
+    void Fill(unsigned read, const TLevel& level)
+    {
+        const auto found = Reads.find(read);
+        if (found == Reads.end())
+            return;
+        const QPersistentModelIndex at = found->second;
+        Reads.erase(found);
+        QStandardItem* folder = itemFromIndex(at);
+        if (!folder)
+            return;
+        folder->setData(false, ReadingRole);
+        std::vector<std::pair<QString, bool>> names;
+        for (const auto& [name, below] : level)
+            names.emplace_back(FromBytes(name), below);
+        std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+            return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+        });
+        QList<QStandardItem*> rows;
+        rows.reserve(static_cast<qsizetype>(names.size()));
+        for (const auto& [name, below] : names) {
             auto* child = new QStandardItem(name);
-            child->setData(!Folders(path / ToBytes(name), 1).empty(), UnreadRole);
-            folder->appendRow(child);
+            child->setData(below, UnreadRole);
+            rows << child;
+        }
+        if (!rows.isEmpty())
+            folder->insertRows(0, rows);
+        else {
+            // A folder that lost its last folder while it was being read: its arrow goes, and
+            // the view only asks about arrows when it lays its rows out anew.
+            emit layoutAboutToBeChanged();
+            emit layoutChanged();
         }
     }
 
@@ -153,7 +212,18 @@ private:
         return names;
     }
 
+    // What a read on the pool hands its level to; the tree leaves it when it goes, under the
+    // lock, so that no read posts to a tree that is no more.
+    struct TReceiver {
+        explicit TReceiver(TFolderTree* tree) : Tree(tree) {}
+        std::mutex Lock;
+        TFolderTree* Tree;
+    };
+
     mutable QIcon Icon;
+    unsigned LastRead = 0;
+    std::map<unsigned, QPersistentModelIndex> Reads;
+    std::shared_ptr<TReceiver> Receiver = std::make_shared<TReceiver>(this);
 };
 
 QString DesktopFolder()
