@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QRect>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QThreadPool>
@@ -530,12 +531,17 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     // After the proxy is set: the dialog gives its views a new selection model with it.
     new TExtraRowChooser(*box, *programs);
     // The details read whole: Size, Type and Date as wide as what they show, the name taking
-    // the rest, in a dialog wide enough for a long name beside them.
+    // the rest, in a dialog wide enough for a long name beside them. Measured over the rows in
+    // sight, anew as the list scrolls: over a thousand rows, at each batch the file model
+    // adds, that took longer than the whole listing.
     if (auto* details = box->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = details->header();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->setResizeContentsPrecision(0);
+        QObject::connect(details->verticalScrollBar(), &QScrollBar::valueChanged, header,
+                         [header] { QMetaObject::invokeMethod(header, "resizeSections"); });
     }
     const QSize room = box->screen()->availableGeometry().size() - QSize(40, 60);
     box->resize(QSize(800, 460).boundedTo(room).expandedTo(box->sizeHint()));

@@ -376,6 +376,40 @@ TEST_F(FileDialogTest, TheDetailsOfEveryFileReadWhole)
     EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
 }
 
+// The same for a file far down a long list, once it is scrolled into sight: the columns are
+// measured over the rows in sight, not over every row at every batch the file model adds.
+TEST_F(FileDialogTest, TheDetailsOfAFileFarDownReadWholeOnceScrolledTo)
+{
+    for (int i = 0; i < 150; ++i)
+        WriteFile(dir + "/a" + std::to_string(1000 + i) + ".avi", plain);
+    WriteFile(dir + "/zz a film.mkv", plain);
+    std::filesystem::resize_file(dir + "/zz a film.mkv", 514'000'000);
+    TOpenDialog dialog = Dialog(videoFilter);
+    OnNextDialog([](QFileDialog& box) {
+        auto* view = box.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* model = view->model();
+        const auto last = [&] { return model->index(model->rowCount(view->rootIndex()) - 1, 0, view->rootIndex()); };
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return model->rowCount(view->rootIndex()) == 153 && last().data().toString() == QStringLiteral("zz a film.mkv")
+                && last().siblingAtColumn(1).data().toString().contains(QStringLiteral("MiB"));
+        }));
+        view->scrollToBottom();
+        const auto cut = [&] {
+            QStringList cells;
+            for (int column = 1; column < model->columnCount(view->rootIndex()); ++column) {
+                const QModelIndex cell = last().siblingAtColumn(column);
+                if (view->sizeHintForIndex(cell).width() > view->header()->sectionSize(column))
+                    cells << cell.data().toString();
+            }
+            return cells;
+        };
+        static_cast<void>(QTest::qWaitFor([&] { return cut().isEmpty(); }));
+        EXPECT_EQ(cut().join(u','), QString());
+    }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+}
+
 // ---- Kept between uses ---------------------------------------------------------------------
 
 TEST_F(FileDialogTest, EachDialogKeepsOneQtDialogThatGoesWithItsWindow)
