@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStyle>
@@ -127,8 +128,12 @@ private:
     static constexpr int UnreadRole = Qt::UserRole + 2;
     static constexpr int ReadingRole = Qt::UserRole + 3;
 
-    // A folder's name, and whether it holds a folder to show.
-    using TLevel = std::vector<std::pair<std::string, bool>>;
+    // The folders of a level in their order, each shown and whether it holds a folder to show.
+    using TLevel = std::vector<std::pair<QString, bool>>;
+    // Past this many folders, a level's rows come before what is in each is known: looking
+    // into ten thousand folders takes ten times as long as listing them.
+    static constexpr std::size_t kRowsFirst = 256;
+    static constexpr std::size_t kArrowsAtOnce = 512;
 
     // A node that stands for a folder by its path rather than by its name under its parent:
     // the desktop, home and the root. These are not renamed here; the root has no name at all.
@@ -148,40 +153,55 @@ private:
         const unsigned read = ++LastRead;
         Reads.emplace(read, QPersistentModelIndex(folder->index()));
         QThreadPool::globalInstance()->start([receiver = Receiver, read, path = std::filesystem::path(ToBytes(Path(folder->index())))] {
+            std::vector<std::pair<QString, std::string>> names;
+            for (std::string& name : Folders(path))
+                names.emplace_back(FromBytes(name), std::move(name));
+            std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+                return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+            });
+            const auto post = [&receiver](auto call) {
+                const std::lock_guard hold(receiver->Lock);
+                if (TFolderTree* tree = receiver->Tree)
+                    QMetaObject::invokeMethod(
+                        tree, [tree, call = std::move(call)] { call(*tree); }, Qt::QueuedConnection);
+            };
+            // Arrows shown until known otherwise, for the rows sent first.
+            const bool rowsFirst = names.size() > kRowsFirst;
             TLevel level;
-            for (std::string& name : Folders(path)) {
-                const bool below = !Folders(path / name, 1).empty();
-                level.emplace_back(std::move(name), below);
+            for (const auto& [shown, bytes] : names)
+                level.emplace_back(shown, rowsFirst || !Folders(path / bytes, 1).empty());
+            if (!rowsFirst) {
+                post([read, level = std::move(level)](TFolderTree& tree) { tree.Fill(read, level, true); });
+                return;
             }
-            const std::lock_guard hold(receiver->Lock);
-            if (TFolderTree* tree = receiver->Tree)
-                QMetaObject::invokeMethod(
-                    tree, [tree, read, level = std::move(level)] { tree->Fill(read, level); }, Qt::QueuedConnection);
+            post([read, level](TFolderTree& tree) { tree.Fill(read, level, false); });
+            for (std::size_t first = 0; first < names.size(); first += kArrowsAtOnce) {
+                std::vector<bool> below;
+                for (std::size_t i = first; i < std::min(names.size(), first + kArrowsAtOnce); ++i)
+                    below.push_back(!Folders(path / names[i].second, 1).empty());
+                const bool last = first + kArrowsAtOnce >= names.size();
+                post([read, first, below = std::move(below), last](TFolderTree& tree) { tree.Arrows(read, first, below, last); });
+            }
         });
     }
 
     // The level's folders go before the nodes already there, which only the top node has: home
-    // and the root.
-    void Fill(unsigned read, const TLevel& level)
+    // and the root. Their rows stay where they are put from then on, so the arrows that come
+    // later find them by their row.
+    void Fill(unsigned read, const TLevel& level, bool whole)
     {
         const auto found = Reads.find(read);
         if (found == Reads.end())
             return;
-        const QPersistentModelIndex at = found->second;
-        Reads.erase(found);
-        QStandardItem* folder = itemFromIndex(at);
+        QStandardItem* folder = itemFromIndex(found->second);
+        if (whole)
+            Reads.erase(found);
         if (!folder)
             return;
         folder->setData(false, ReadingRole);
-        std::vector<std::pair<QString, bool>> names;
-        for (const auto& [name, below] : level)
-            names.emplace_back(FromBytes(name), below);
-        std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-            return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-        });
         QList<QStandardItem*> rows;
-        rows.reserve(static_cast<qsizetype>(names.size()));
-        for (const auto& [name, below] : names) {
+        rows.reserve(static_cast<qsizetype>(level.size()));
+        for (const auto& [name, below] : level) {
             auto* child = new QStandardItem(name);
             child->setData(below, UnreadRole);
             rows << child;
@@ -194,6 +214,36 @@ private:
             emit layoutAboutToBeChanged();
             emit layoutChanged();
         }
+    }
+
+    // A folder found empty loses its arrow, unless it was opened meanwhile and read itself.
+    void Arrows(unsigned read, std::size_t first, const std::vector<bool>& below, bool last)
+    {
+        const auto found = Reads.find(read);
+        if (found == Reads.end())
+            return;
+        QStandardItem* folder = itemFromIndex(found->second);
+        if (last)
+            Reads.erase(found);
+        if (!folder)
+            return;
+        // One change for the piece: a view told of each row on its own looks each up among
+        // all its rows.
+        int changedFirst = -1, changedLast = -1;
+        {
+            const QSignalBlocker quiet(this);
+            for (std::size_t i = 0; i < below.size(); ++i) {
+                const int row = static_cast<int>(first + i);
+                QStandardItem* child = folder->child(row);
+                if (!child || below[i] || !child->data(UnreadRole).toBool())
+                    continue;
+                child->setData(false, UnreadRole);
+                changedFirst = changedFirst < 0 ? row : changedFirst;
+                changedLast = row;
+            }
+        }
+        if (changedFirst >= 0)
+            emit dataChanged(folder->child(changedFirst)->index(), folder->child(changedLast)->index(), {UnreadRole});
     }
 
     // The folders in path that are not hidden, links to folders included; at most limit of them.
@@ -268,6 +318,8 @@ QTreeView* Tsetdir::TreeView()
     View->setHeaderHidden(true);
     View->setRootIsDecorated(false);
     View->setIndentation(19);
+    // Every row is a folder icon and a name: the view need not measure ten thousand of them.
+    View->setUniformRowHeights(true);
     View->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     View->viewport()->installEventFilter(this);
     const QModelIndex desktop = Folders->index(0, 0);

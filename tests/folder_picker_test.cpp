@@ -305,10 +305,14 @@ TEST_F(FolderPickerTest, AFolderIsReadBesideTheWindowAndItsFoldersComeWhenRead)
         const char* name;
         bool arrow;
     } rows[] = {{"f000", true}, {"f001", false}, {"f290", true}, {"f299", false}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(Model()->hasChildren(Child(folder, QString::fromLatin1(row.name))), row.arrow);
-    }
+    // What is in each folder comes after the rows, in pieces.
+    const auto arrows = [&] {
+        std::string shown;
+        for (const auto& row : rows)
+            shown += Model()->hasChildren(Child(folder, QString::fromLatin1(row.name))) ? '>' : '.';
+        return shown;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return arrows() == ">.>."; })) << arrows();
 
     tree->expand(Child(folder, QStringLiteral("f000")));
     picker.reset();
