@@ -276,6 +276,27 @@ int Child(const std::string& which, const fs::path& folder, int expected, const 
     return figures.Complete >= 0 && figures.Drawn >= 0 ? 0 : 1;
 }
 
+// A time in WIDTH characters and " ms", or a dash where it never came (rows drawn where the
+// folder has none).
+std::string MsText(double value, int width)
+{
+    char text[32];
+    if (value < 0)
+        std::snprintf(text, sizeof text, "%*s   ", width, "-");
+    else
+        std::snprintf(text, sizeof text, "%*.1f ms", width, value);
+    return text;
+}
+
+std::string Ratio(double a, double b)
+{
+    char text[32];
+    if (a < 0 || b <= 0)
+        return "-";
+    std::snprintf(text, sizeof text, "%.2f", a / b);
+    return text;
+}
+
 struct TRun {
     TFigures Figures;
     double PeakKiB = 0;
@@ -418,12 +439,12 @@ int main(int argc, char** argv)
         const double kc = figure(c.kadrixRuns, &TFigures::Complete), bc = figure(c.bareRuns, &TFigures::Complete);
         const double kf = figure(c.kadrixRuns, &TFigures::Freeze), bf = figure(c.bareRuns, &TFigures::Freeze);
         const double km = peak(c.kadrixRuns), bm = peak(c.bareRuns);
-        std::printf("%-40s %-7s %7.1f ms %9.1f ms %10.1f ms %11.1f ms %10.0f\n", c.caption.c_str(), "kadrix", kd, kr, kc,
-                    kf, km);
-        std::printf("%-40s %-7s %7.1f ms %9.1f ms %10.1f ms %11.1f ms %10.0f\n", "", "bare", bd, br, bc, bf, bm);
-        const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-        std::printf("%-40s %-7s %10.2f %12.2f %13.2f %14.2f %10.2f\n", "", "ratio", ratio(kd, bd), ratio(kr, br),
-                    ratio(kc, bc), ratio(kf, bf), ratio(km, bm));
+        std::printf("%-40s %-7s %s %s %s %s %10.0f\n", c.caption.c_str(), "kadrix", MsText(kd, 7).c_str(), MsText(kr, 9).c_str(),
+                    MsText(kc, 10).c_str(), MsText(kf, 11).c_str(), km);
+        std::printf("%-40s %-7s %s %s %s %s %10.0f\n", "", "bare", MsText(bd, 7).c_str(), MsText(br, 9).c_str(), MsText(bc, 10).c_str(),
+                    MsText(bf, 11).c_str(), bm);
+        std::printf("%-40s %-7s %10s %12s %13s %14s %10s\n", "", "ratio", Ratio(kd, bd).c_str(), Ratio(kr, br).c_str(),
+                    Ratio(kc, bc).c_str(), Ratio(kf, bf).c_str(), Ratio(km, bm).c_str());
     }
     return 0;
 }
