@@ -27,6 +27,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -498,7 +499,34 @@ std::string ComponentBytes(const std::filesystem::path& folder, const QString& s
     return matches.size() == 1 ? matches.front() : ToBytes(shown);
 }
 
+class TApproachWatch final : public QObject {
+public:
+    TApproachWatch(QWidget& button, IFileDialogs& dialogs, const TOpenDialog& dialog, QWidget* owner)
+        : QObject(&button), Dialogs(dialogs), Dialog(dialog), Owner(owner)
+    {
+        button.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn)
+            Dialogs.Ready(Dialog, Owner);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    IFileDialogs& Dialogs;
+    const TOpenDialog& Dialog;
+    QWidget* Owner;
+};
+
 } // namespace
+
+void ReadyOnApproach(QWidget& button, IFileDialogs& dialogs, const TOpenDialog& dialog, QWidget* owner)
+{
+    new TApproachWatch(button, dialogs, dialog, owner);
+}
 
 std::string PathBytes(const QString& path)
 {
@@ -551,12 +579,9 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     return *box;
 }
 
-bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
+void TQtFileDialogs::Prepare(QFileDialog& box, const TOpenDialog& dialog)
 {
-    QWidget* parent = static_cast<QWidget*>(owner.Window);
-    QFileDialog& box = KeptFor(dialog, parent);
     auto* programs = static_cast<TProgramsFilter*>(box.proxyModel());
-
     const QList<TFilterPair> pairs = FilterPairs(dialog.Filter);
     if (box.nameFilters() != QtFilters(pairs)) {
         box.setNameFilters(QtFilters(pairs));
@@ -568,7 +593,54 @@ bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
     if (!box.nameFilters().isEmpty() && programs->Selected(box) != index)
         box.selectNameFilter(box.nameFilters()[index]);
     programs->Use(index);
+}
 
+void TQtFileDialogs::Ready(const TOpenDialog& dialog, TWindowOwner owner)
+{
+    QWidget* parent = static_cast<QWidget*>(owner.Window);
+    const auto kept = Kept.find(&dialog);
+    if ((kept != Kept.end() && kept->second && kept->second->parentWidget() == parent) || Readying.contains(&dialog))
+        return;
+    Readying.insert(&dialog);
+    // The window, and with it the dialog's settings, may go before a step comes.
+    const QPointer<QWidget> window = parent;
+    QTimer::singleShot(0, &Steps, [this, &dialog, parent, window] {
+        if (parent && !window) {
+            Readying.erase(&dialog);
+            return;
+        }
+        const QPointer<QFileDialog> box = &KeptFor(dialog, parent);
+        // A click that came between the steps has shown the dialog as it should be already,
+        // and the user may have moved it on since.
+        QTimer::singleShot(0, &Steps, [this, &dialog, box] {
+            if (box && !box->isVisible())
+                Prepare(*box, dialog);
+            QTimer::singleShot(0, &Steps, [this, &dialog, box] {
+                Readying.erase(&dialog);
+                if (!box || box->isVisible())
+                    return;
+                box->ensurePolished();
+                box->winId();
+                // What the first paint asks of the rows: the icons, from the theme, and the
+                // types, from the MIME database, which each load on their first use.
+                QTimer::singleShot(0, &Steps, [box] {
+                    if (!box || box->isVisible())
+                        return;
+                    static_cast<void>(box->iconProvider()->icon(QFileIconProvider::Folder));
+                    static_cast<void>(box->iconProvider()->icon(QFileIconProvider::File));
+                    static_cast<void>(QMimeDatabase().mimeTypeForName(QStringLiteral("video/x-msvideo")).comment());
+                });
+            });
+        });
+    });
+}
+
+bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
+{
+    QWidget* parent = static_cast<QWidget*>(owner.Window);
+    QFileDialog& box = KeptFor(dialog, parent);
+    auto* programs = static_cast<TProgramsFilter*>(box.proxyModel());
+    Prepare(box, dialog);
     box.setDirectory(StartFolder(dialog.InitialDir));
     // The name box holds this dialog's own last choice only: never a file it was started at,
     // nor what was typed before a cancel.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEnterEvent>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QFile>
@@ -467,6 +468,51 @@ TEST_F(FileDialogTest, AKeptDialogOpensAnewAfterACancel)
         EXPECT_EQ(frame.top() - area.top(), (area.height() - frame.height()) / 3);
     }, TAnswer::Cancel);
     ASSERT_FALSE(dialogs->Execute(dialog, window.get()));
+}
+
+// Readied when the user comes near its button, a dialog is made in steps of the event loop, not
+// in the pointer's event, pointed at its filter, given its window, and kept hidden; the click
+// then shows that same dialog. Nothing is made before, and a window gone before the steps came
+// leaves nothing behind.
+TEST_F(FileDialogTest, AReadiedDialogIsMadeAheadAndIsTheOneTheClickShows)
+{
+    QPushButton button(window.get());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TOpenDialog dialog = Dialog(videoFilter);
+    ReadyOnApproach(button, *dialogs, dialog, window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->findChild<QFileDialog*>(), nullptr);
+
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_EQ(window->findChild<QFileDialog*>(), nullptr) << "made in the pointer's event";
+    const QStringList captions = {QStringLiteral("supported files"), QStringLiteral("all files (*.*)")};
+    QPointer<QFileDialog> readied;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        readied = window->findChild<QFileDialog*>();
+        return readied && readied->testAttribute(Qt::WA_WState_Created) && Captions(*readied) == captions;
+    })) << (readied ? Captions(*readied).join(u',').toStdString() : "no dialog");
+    EXPECT_FALSE(readied->isVisible());
+
+    OnNextDialog([&](QFileDialog& box) {
+        EXPECT_EQ(&box, readied.data());
+        const TNames shown = {"sub", "clip.avi"};
+        EXPECT_EQ(ShownNamesOnceRead(box, shown), shown);
+    }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+
+    auto other = std::make_unique<QWidget>();
+    QPushButton otherButton(other.get());
+    TOpenDialog otherDialog = Dialog(subtitleFilter);
+    ReadyOnApproach(otherButton, *dialogs, otherDialog, other.get());
+    QApplication::sendEvent(&otherButton, &enter);
+    otherButton.setParent(nullptr);
+    other.reset();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QFileDialog*>(widget) && widget->parent() == nullptr) << "made for a window gone";
 }
 
 // Typing a name brings up the completion list; the kept dialog closing must take it along, or
