@@ -1,6 +1,7 @@
-// How long loading a settings file with one 64 MiB line takes, beside reading its bytes: the
-// reader must stay linear in the size of the file. The long line is once the player path, which
-// is also checked as a file name, and once the extra parameters, which are only read.
+// How long loading a settings file of the largest size read (1 MiB) with one long line takes,
+// beside reading its bytes: the reader must stay linear in the size of the file. The long line is
+// once the player path, which is also checked as a file name, and once the extra parameters,
+// which are only read. Then how long a 64 MiB file takes to be refused.
 #include "core/IniFile.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ int main()
         return 1;
     }
     const std::string ini = dir + "/kadrix.ini";
-    const std::size_t longSize = 64u << 20;
+    const std::size_t refusedSize = 64u << 20;
     const TCase cases[] = {
         {"player path", 0, nullptr},
         {"extra parameters", 6, &TRecentParameters::Extra},
@@ -60,6 +61,10 @@ int main()
     int failed = 0;
     for (const TCase& c : cases) {
         std::vector<std::string> lines{"p", dir, "1000", "1", "v", "s", "e", "u", "0", "0", "0"};
+        std::size_t others = 0;
+        for (const std::string& line : lines)
+            others += line.size() + 2;
+        const std::size_t longSize = kMaxIniBytes - others + lines[c.line].size();
         lines[c.line] = std::string(longSize, 'a');
         {
             std::ofstream file(ini, std::ios::binary | std::ios::trunc);
@@ -84,9 +89,27 @@ int main()
             std::fprintf(stderr, "%s: the long line loaded as %zu bytes\n", c.name, loadedSize);
             ++failed;
         }
-        std::printf("64 MiB %s: load %.1f ms, raw read %.1f ms, ratio %.2f\n", c.name, load, raw,
+        std::printf("1 MiB file, long %s: load %.2f ms, raw read %.2f ms, ratio %.2f\n", c.name, load, raw,
                     load / raw);
     }
+    {
+        std::ofstream file(ini, std::ios::binary | std::ios::trunc);
+        file << "p\r\n" << dir << "\r\n1000\r\n1\r\n" << std::string(refusedSize, 'a') << "\r\n";
+    }
+    bool refused = true;
+    const double refuse = BestMs([&] {
+        TAppState state;
+        TRecentParameters recent;
+        TSilentBoxes boxes;
+        state.ProgramDir = dir;
+        LoadIniFile(state, recent, boxes);
+        refused = refused && !state.IniUsable && recent.Video.empty();
+    });
+    if (!refused) {
+        std::fprintf(stderr, "the 64 MiB file was read\n");
+        ++failed;
+    }
+    std::printf("64 MiB file: refused unread in %.2f ms\n", refuse);
     std::filesystem::remove_all(dir);
     return failed ? 1 : 0;
 }

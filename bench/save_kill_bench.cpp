@@ -1,12 +1,14 @@
 // Not a test: kills the settings save with SIGKILL at random moments, many times, and prints what
-// each kill left: the whole old file, the whole new one, a torn one, and any file beside it.
-//   save_kill_bench [kills] [folder] [linked]
+// each kill left, as the next start reads it (a rewrite cut short finished first): the whole old
+// file, the whole new one, a torn one, and any file beside it.
+//   save_kill_bench [kills] [folder] [kind] [size]
 // The folder (a new one under it is used, and removed) decides the file system: /tmp by default.
-// With "linked" the file has a second name, so each save rewrites it in place.
+// kind: plain (replaced whole), linked (a second name, so each save rewrites it in place), group
+// (the file of another group, rewritten in place too; needs root); size: small (a real
+// kadrix.ini) or 2mb. Without them every kind and size is run in turn.
 // Each round forks a process that saves kadrix.ini once, as kadrix does at its close, and kills
 // it somewhere between its start and a little past the time a save takes.
-#include "core/AppState.h"
-#include "core/IniFile.h"
+#include "os/Os.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,8 +18,10 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <csignal>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,33 +35,13 @@ std::string ReadBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// The settings of round n: large enough that a save takes a while, each round's apart.
-TRecentParameters Round(int n)
+// The settings of round n, each round's apart: a real file's few lines, or one with a 2 MB field
+// so that a save takes a while.
+std::string Contents(int n, bool large)
 {
-    TRecentParameters recent;
-    recent.Extra = std::string(2 << 20, static_cast<char>('a' + n % 26));
-    recent.Url = "round " + std::to_string(n);
-    return recent;
-}
-
-TAppState State(const fs::path& ini)
-{
-    TAppState state;
-    state.IniUsable = true;
-    state.IniPath = ini.string();
-    state.ProgramDir = ini.parent_path().string();
-    return state;
-}
-
-// What the file saved in round n holds.
-std::string Contents(const fs::path& ini, int n)
-{
-    const fs::path other = ini.parent_path().parent_path() / "expected.ini";
-    TAppState state = State(other);
-    SaveIniFile(state, Round(n));
-    std::string bytes = ReadBytes(other);
-    fs::remove(other);
-    return bytes;
+    const std::string extra = large ? std::string(2 << 20, static_cast<char>('a' + n % 26)) : "-vo xv";
+    return "/usr/bin/mplayer\r\n/home/u/Videos\r\n1000\r\n1\r\n/home/u/Videos/film.avi\r\n\r\n" + extra
+        + "\r\nround " + std::to_string(n) + "\r\n1\r\n0\r\n1\r\n";
 }
 
 std::size_t Leftovers(const fs::path& folder)
@@ -68,13 +52,52 @@ std::size_t Leftovers(const fs::path& folder)
     return count;
 }
 
-} // namespace
+enum class TKind { Plain, Linked, Group };
 
-int main(int argc, char** argv)
+struct TRun {
+    TKind Kind;
+    bool Large;
+};
+
+const char* Name(TKind kind)
 {
-    const int kills = argc > 1 ? std::atoi(argv[1]) : 300;
-    const fs::path under = argc > 2 ? argv[2] : "/tmp";
-    const bool linked = argc > 3 && std::string(argv[3]) == "linked";
+    switch (kind) {
+    case TKind::Plain: return "replaced whole";
+    case TKind::Linked: return "a second name (rewritten in place)";
+    case TKind::Group: return "another group's (rewritten in place)";
+    }
+    return "";
+}
+
+// A group other than ours that the file can be given, so that a new file could not carry it.
+gid_t OtherGroup()
+{
+    const group* other = getgrnam("nogroup");
+    return other ? other->gr_gid : 65534;
+}
+
+// In a process of the saver's own: for another group's file, nobody, who writes it through its
+// group alone and may not give a new file the old one's owner.
+void BecomeSaver(TRun run)
+{
+    if (run.Kind == TKind::Group && (setgroups(0, nullptr) != 0 || setgid(OtherGroup()) != 0 || setuid(65534) != 0))
+        _exit(1);
+}
+
+// What the next start does first, as the saver (a copy is taken only from its own user).
+void StartAfter(const fs::path& ini, TRun run)
+{
+    if (const pid_t pid = fork(); pid == 0) {
+        BecomeSaver(run);
+        FinishInterruptedSave(ini.string());
+        _exit(0);
+    } else {
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+int Run(int kills, const fs::path& under, TRun run)
+{
     std::string pattern = (under / "kadrix-kill-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
@@ -85,14 +108,27 @@ int main(int argc, char** argv)
     fs::create_directory(folder);
     const fs::path ini = folder / "kadrix.ini";
 
-    // How long one whole save takes, in a process of its own as in the rounds.
-    TAppState state = State(ini);
-    SaveIniFile(state, Round(0));
-    if (linked)
+    SaveWholeFile(ini.string(), Contents(0, run.Large));
+    if (run.Kind == TKind::Linked)
         fs::create_hard_link(ini, folder / "linked.ini");
+    if (run.Kind == TKind::Group) {
+        // root's file in nobody's group, in a folder nobody may write: the copy goes beside it.
+        fs::permissions(top, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                 | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(folder, fs::perms::all);
+        fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                                 | fs::perms::group_write);
+        if (chown(ini.c_str(), 0, OtherGroup()) != 0) {
+            std::perror("chown (run as root)");
+            fs::remove_all(top);
+            return 1;
+        }
+    }
+    // How long one whole save takes, in a process of its own as in the rounds.
     const auto started = std::chrono::steady_clock::now();
     if (const pid_t pid = fork(); pid == 0) {
-        SaveIniFile(state, Round(1));
+        BecomeSaver(run);
+        SaveWholeFile(ini.string(), Contents(1, run.Large));
         _exit(0);
     } else {
         waitpid(pid, nullptr, 0);
@@ -105,10 +141,11 @@ int main(int argc, char** argv)
     int killedWhileSaving = 0, old = 0, whole = 0, torn = 0, withLeftovers = 0;
     std::size_t leftovers = 0;
     for (int n = 2; n < kills + 2; ++n) {
-        const std::string next = Contents(ini, n);
+        const std::string next = Contents(n, run.Large);
         const pid_t pid = fork();
         if (pid == 0) {
-            SaveIniFile(state, Round(n));
+            BecomeSaver(run);
+            SaveWholeFile(ini.string(), next);
             _exit(0);
         }
         const auto wait = std::chrono::microseconds(delay(random));
@@ -119,6 +156,11 @@ int main(int argc, char** argv)
         int status = 0;
         waitpid(pid, &status, 0);
         killedWhileSaving += WIFSIGNALED(status);
+        const std::size_t left = Leftovers(folder);
+        withLeftovers += left > leftovers;
+        // What the next start reads.
+        StartAfter(ini, run);
+        leftovers = Leftovers(folder);
         const std::string now = ReadBytes(ini);
         if (now == current) {
             ++old;
@@ -129,23 +171,46 @@ int main(int argc, char** argv)
             ++torn;
             current = now;
         }
-        const std::size_t left = Leftovers(folder);
-        withLeftovers += left > leftovers;
-        leftovers = left;
     }
     // A start and a close after the last kill.
-    SaveIniFile(state, Round(kills + 2));
+    if (const pid_t pid = fork(); pid == 0) {
+        BecomeSaver(run);
+        SaveWholeFile(ini.string(), Contents(kills + 2, run.Large));
+        _exit(0);
+    } else {
+        waitpid(pid, nullptr, 0);
+    }
     const std::size_t afterNextSave = Leftovers(folder);
 
-    std::printf("file system under %s, %s, a save of %zu bytes takes %lld us\n", under.c_str(),
-                linked ? "a second name (rewritten in place)" : "replaced", current.size(),
-                static_cast<long long>(save.count()));
+    std::printf("file system under %s, %s, a save of %zu bytes takes %lld us\n", under.c_str(), Name(run.Kind),
+                current.size(), static_cast<long long>(save.count()));
     std::printf("kills: %d, of them during the save (the saver had not ended): %d\n", kills, killedWhileSaving);
-    std::printf("after a kill: whole old file %d, whole new file %d, torn %d\n", old, whole, torn);
-    std::printf("kills that left a new file beside kadrix.ini: %d; files beside it after the last kill: %zu, "
-                "after one more save: %zu\n",
+    std::printf("as the next start reads it: whole old file %d, whole new file %d, torn %d\n", old, whole, torn);
+    std::printf("kills that left a file beside kadrix.ini: %d; files beside it after the last kill and the start "
+                "after it: %zu, after one more save: %zu\n\n",
                 withLeftovers, leftovers, afterNextSave);
     std::error_code ignored;
     fs::remove_all(top, ignored);
     return torn == 0 && afterNextSave == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int kills = argc > 1 ? std::atoi(argv[1]) : 300;
+    const fs::path under = argc > 2 ? argv[2] : "/tmp";
+    const std::string kind = argc > 3 ? argv[3] : "";
+    const std::string size = argc > 4 ? argv[4] : "";
+    std::vector<TRun> runs;
+    for (const auto& [name, value] : {std::pair{"plain", TKind::Plain}, std::pair{"linked", TKind::Linked},
+                                      std::pair{"group", TKind::Group}})
+        for (const auto& [sizeName, large] : {std::pair{"small", false}, std::pair{"2mb", true}})
+            if ((kind.empty() || kind == name) && (size.empty() || size == sizeName)
+                && (value != TKind::Group || geteuid() == 0))
+                runs.push_back({value, large});
+    int status = 0;
+    for (const TRun& run : runs)
+        status |= Run(kills, under, run);
+    return status;
 }

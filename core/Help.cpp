@@ -17,12 +17,41 @@ const char* const kManPage = "/usr/share/man/man1/mplayer.1.gz";
 // behind, and needs nothing more installed, while an HTML rendering needs groff's html
 // device, which a Debian desktop seldom has.
 const char* const kManLink = "man:mplayer";
+
+// Debian's mpv brings its man page alone.
+const char* const kMpvManPage = "/usr/share/man/man1/mpv.1.gz";
+const char* const kMpvManLink = "man:mpv";
 #endif
+
+// The usual Windows builds of mpv carry their manual as a PDF in a folder beside mpv.exe.
+std::vector<THelp> MpvHelpWays(const std::string& playerPath, ILauncher& desktop)
+{
+    std::vector<THelp> ways;
+    // A bare name leaves the folder to the search the player is found by, which a document
+    // does not go through.
+    if (std::string beside = FolderPart(playerPath); !beside.empty()) {
+        const char separator = kNativePathStyle == TPathStyle::Windows ? '\\' : '/';
+        if (beside.back() != separator)
+            beside += separator;
+        beside += "doc";
+        beside += separator;
+        beside += "manual.pdf";
+        if (desktop.DocumentExists(beside))
+            ways.push_back({THelp::Document, '"' + beside + '"'});
+    }
+#ifndef _WIN32
+    if (desktop.DocumentExists(kMpvManPage) && desktop.CanOpenLink(kMpvManLink))
+        ways.push_back({THelp::Link, kMpvManLink});
+#endif
+    return ways;
+}
 
 } // namespace
 
 std::vector<THelp> HelpWays(const std::string& playerPath, ILauncher& desktop)
 {
+    if (PlayerDialect(playerPath) == TPlayerDialect::Mpv)
+        return MpvHelpWays(playerPath, desktop);
     std::vector<THelp> ways;
     // The file beside the player comes first, as on Windows, and goes on with the quotes the
     // target always comes in.

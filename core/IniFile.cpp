@@ -186,21 +186,108 @@ std::string DefaultMovieDir(const std::string& programDir, bool portable)
     return HomeFolder();
 }
 
-void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& boxes)
+namespace {
+
+// A box says what a load found, the file's name in it when the file is the point.
+TMessage FileMessage(const std::string& text)
+{
+    return TMessage{TMessageOwner::MainWindow, "kadrix", text, TMessageIcon::Warning};
+}
+
+std::string LimitInWords()
+{
+    return std::to_string(kMaxIniBytes >> 20) + " MiB";
+}
+
+TSettingsValues ValuesOf(const TAppState& state, const TRecentParameters& recent)
+{
+    return {state.PlayerPath, state.MovieDir, state.CacheSize, state.SaveRecent, recent};
+}
+
+class TNoBoxes final : public IMessageBoxes {
+public:
+    void Show(const TMessage&) override {}
+};
+
+// The file as another kadrix may have left it since we read it; none where it reads as no
+// settings at all (then ours are written whole, as a first save would).
+std::optional<TSettingsValues> ValuesIn(const std::string& bytes)
+{
+    if (bytes.empty())
+        return std::nullopt;
+    TAppState state;
+    TRecentParameters recent;
+    TNoBoxes quiet;
+    TIniReader in(bytes);
+    if (!ReadSettings(in, state, recent, quiet))
+        return std::nullopt;
+    return ValuesOf(state, recent);
+}
+
+// Each value this session left as it found it comes from the file as it is now.
+TSettingsValues Merged(const TSettingsValues& ours, const TSettingsValues& base, const TSettingsValues& theirs)
+{
+    TSettingsValues merged = ours;
+    const auto keep = [](auto& into, const auto& mine, const auto& found, const auto& now) {
+        if (mine == found)
+            into = now;
+    };
+    keep(merged.PlayerPath, ours.PlayerPath, base.PlayerPath, theirs.PlayerPath);
+    keep(merged.MovieDir, ours.MovieDir, base.MovieDir, theirs.MovieDir);
+    keep(merged.CacheSize, ours.CacheSize, base.CacheSize, theirs.CacheSize);
+    keep(merged.SaveRecent, ours.SaveRecent, base.SaveRecent, theirs.SaveRecent);
+    TRecentParameters& into = merged.Recent;
+    const TRecentParameters &mine = ours.Recent, &found = base.Recent, &now = theirs.Recent;
+    keep(into.Video, mine.Video, found.Video, now.Video);
+    keep(into.Subtitle, mine.Subtitle, found.Subtitle, now.Subtitle);
+    keep(into.Extra, mine.Extra, found.Extra, now.Extra);
+    keep(into.Url, mine.Url, found.Url, now.Url);
+    keep(into.Fullscreen, mine.Fullscreen, found.Fullscreen, now.Fullscreen);
+    keep(into.OnTop, mine.OnTop, found.OnTop, now.OnTop);
+    keep(into.Deinterlace, mine.Deinterlace, found.Deinterlace, now.Deinterlace);
+    return merged;
+}
+
+std::string FileContents(const TSettingsValues& values)
+{
+    TAppState state;
+    state.PlayerPath = values.PlayerPath;
+    state.MovieDir = values.MovieDir;
+    state.CacheSize = values.CacheSize;
+    state.SaveRecent = values.SaveRecent;
+    return FileContents(state, values.Recent);
+}
+
+void LoadValues(TAppState& state, TRecentParameters& recent, IMessageBoxes& boxes)
 {
     const TIniLocation location = IniFileLocation(state.ProgramDir);
     state.IniPath = location.Path;
-    const TFileRead file = ReadWholeFile(location.Path);
+    // A rewrite a kill cut short is finished first, so that what is read is one save whole.
+    FinishInterruptedSave(location.Path);
+    const TFileRead file = ReadWholeFile(location.Path, kMaxIniBytes);
     if (file.Outcome == TFileRead::Missing) {
         state.IniUsable = CreateEmptyFile(location.Path);
-        if (!state.IniUsable)
+        if (!state.IniUsable) {
             boxes.Show(kCouldNotCreate);
+            state.IniProblem = "it could not be created";
+        }
         ApplyDefaults(state, location.Portable);
         return;
     }
     // A file we may not read, or a folder in its place, is someone's all the same: keep it
-    // whole, and do not replace it at exit.
+    // whole, and do not replace it at exit. Nor one larger than any we write: it is not read at
+    // all, so nothing of it could be written back.
     state.IniUsable = file.Outcome == TFileRead::Read;
+    if (file.Outcome == TFileRead::TooLarge) {
+        state.IniProblem = "it is larger than " + LimitInWords() + ", more than kadrix ever writes";
+        boxes.Show(FileMessage(state.IniPath + " is larger than " + LimitInWords()
+                               + ", more than kadrix ever writes: it was not read, and it will be left as it is."
+                                 "\n\nThe defaults are used."));
+    } else if (file.Outcome == TFileRead::NotAFile) {
+        state.IniProblem = "it is not a file";
+    } else if (file.Outcome == TFileRead::Unreadable) {
+        state.IniProblem = "it cannot be read" + (file.Reason.empty() ? std::string() : " (" + file.Reason + ")");
+    }
     // An empty file is what a first run that was killed leaves behind; it reads as no file.
     if (!state.IniUsable || file.Bytes.empty()) {
         ApplyDefaults(state, location.Portable);
@@ -213,16 +300,60 @@ void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& box
     }
 }
 
-std::optional<TMessage> SaveIniFile(const TAppState& state, const TRecentParameters& recent)
+TMessage NotSaved(const std::string& path, const std::string& reason)
 {
-    if (!state.IniUsable)
-        return std::nullopt;
+    return FileMessage("Your changes were not saved to " + path + ":\n" + reason + ".");
+}
+
+} // namespace
+
+void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& boxes)
+{
+    LoadValues(state, recent, boxes);
+    state.Loaded = ValuesOf(state, recent);
+}
+
+std::optional<TMessage> SaveIniFile(TAppState& state, const TRecentParameters& recent)
+{
     const std::string path = state.IniPath.empty() ? IniFileLocation(state.ProgramDir).Path : state.IniPath;
-    const std::string failure = SaveWholeFile(path, FileContents(state, recent));
-    if (failure.empty())
+    const TSettingsValues ours = ValuesOf(state, recent);
+    // Only what would reach the file counts: with the switch off the fields never do.
+    const bool changed = state.Loaded && FileContents(ours) != FileContents(*state.Loaded);
+    if (!state.IniUsable) {
+        if (changed && !state.IniProblem.empty())
+            return NotSaved(path, state.IniProblem);
         return std::nullopt;
-    return TMessage{TMessageOwner::MainWindow, "kadrix",
-                    "The settings could not be saved to " + path + ":\n" + failure
-                        + "\n\nThe file was left as it was; the changes made since kadrix started are lost.",
-                    TMessageIcon::Warning};
+    }
+    TSettingsValues merged = ours;
+    if (state.Loaded) {
+        FinishInterruptedSave(path);
+        const TFileRead now = ReadWholeFile(path, kMaxIniBytes);
+        // What we cannot read whole we do not write over.
+        if (now.Outcome == TFileRead::TooLarge)
+            return changed ? std::optional(NotSaved(path, "it has grown larger than " + LimitInWords()
+                                                              + " since kadrix started, and is left as it is"))
+                           : std::nullopt;
+        if (now.Outcome == TFileRead::Read)
+            if (const std::optional<TSettingsValues> theirs = ValuesIn(now.Bytes))
+                merged = Merged(ours, *state.Loaded, *theirs);
+    }
+    const std::string contents = FileContents(merged);
+    if (contents.size() > kMaxIniBytes)
+        return NotSaved(path, "the settings would be larger than " + LimitInWords()
+                                  + ", which kadrix would not read back; the file is left as it is");
+    const TLeftAlone leftAlone = SaveLeavesAlone(path);
+    const std::string failure = SaveWholeFile(path, contents);
+    if (!failure.empty())
+        return TMessage{TMessageOwner::MainWindow, "kadrix",
+                        "The settings could not be saved to " + path + ":\n" + failure
+                            + "\n\nThe file was left as it was; the changes made since kadrix started are lost.",
+                        TMessageIcon::Warning};
+    if (leftAlone == TLeftAlone::ReadOnly)
+        return changed ? std::optional(FileMessage("kadrix.ini is read-only: your changes were not saved\n\n" + path))
+                       : std::nullopt;
+    if (leftAlone == TLeftAlone::NotAFile)
+        return changed ? std::optional(NotSaved(path, "it is not a file")) : std::nullopt;
+    if (state.Loaded)
+        state.Loaded = merged;
+    return std::nullopt;
 }

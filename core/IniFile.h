@@ -4,6 +4,7 @@
 #include "core/MessageBoxes.h"
 #include "core/PlayerArgs.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -21,10 +22,17 @@ std::string IniFileBeside(const std::string& programDir, TPathStyle style = kNat
 // recent.
 void LoadIniFile(TAppState& state, TRecentParameters& recent, IMessageBoxes& boxes);
 
+// The most of kadrix.ini that is read. Eleven lines of paths and parameters come to a few
+// kilobytes (a path is at most 4096 bytes); a larger file is no settings kadrix wrote, and
+// reading one whole has cost gigabytes. Nothing larger is read, written over, or written.
+inline constexpr std::size_t kMaxIniBytes = std::size_t{1} << 20;
+
 // Writes them back at exit to the file that was read, only when IniUsable; the recent part only
-// when SaveRecent is 1. A file left as it was (a full disk) keeps the old settings and loses this
-// run's: the message that tells the user so, naming the file and why, comes back to be shown.
-std::optional<TMessage> SaveIniFile(const TAppState& state, const TRecentParameters& recent);
+// when SaveRecent is 1. After a load, the values this session did not change are taken from the
+// file as it is now, so that two kadrix keep each other's changes; Loaded then becomes what was
+// written. A change that could not be kept (a full disk, a read-only file, no file to write)
+// comes back as the message that tells the user so, naming the file and why.
+std::optional<TMessage> SaveIniFile(TAppState& state, const TRecentParameters& recent);
 
 // The movie folder used when the file gives none: the program's own folder in portable use,
 // else the user's videos folder, else home.

@@ -15,12 +15,33 @@ const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          "The mplayer manual cannot be shown: there is no man_page.html "
                          "in the folder of mplayer.exe, or no program opens it.",
                          TMessageIcon::None};
+const TMessage kNoMpvManual{TMessageOwner::MainWindow, "kadrix",
+                            "The mpv manual cannot be shown: there is no doc\\manual.pdf "
+                            "in the folder of mpv.exe, or no program opens it.",
+                            TMessageIcon::None};
 #else
 const TMessage kNoManual{TMessageOwner::MainWindow, "kadrix",
                          "The mplayer manual cannot be shown on this desktop.\n"
                          "Read it in a terminal with: man mplayer",
                          TMessageIcon::None};
+const TMessage kNoMpvManual{TMessageOwner::MainWindow, "kadrix",
+                            "The mpv manual cannot be shown on this desktop.\n"
+                            "Read it in a terminal with: man mpv",
+                            TMessageIcon::None};
 #endif
+
+TRecentParameters FieldsOf(const TMainControls& controls)
+{
+    TRecentParameters fields;
+    fields.Video = controls.Edit1.Text();
+    fields.Subtitle = controls.Edit2.Text();
+    fields.Extra = controls.Edit4.Text();
+    fields.Url = controls.Edit5.Text();
+    fields.Fullscreen = controls.CheckBox1.Checked() ? 1 : 0;
+    fields.OnTop = controls.CheckBox2.Checked() ? 1 : 0;
+    fields.Deinterlace = controls.CheckBox3.Checked() ? 1 : 0;
+    return fields;
+}
 
 } // namespace
 
@@ -75,21 +96,36 @@ void TMainWindow::FormCreate(const TEarlyStart& early)
         Controls.CheckBox2.SetChecked(recent.OnTop == 1);
         Controls.CheckBox3.SetChecked(recent.Deinterlace == 1);
     }
+    MovieGiven = !given.empty();
+    Shown = FieldsOf(Controls);
 }
 
 void TMainWindow::FormDestroy()
 {
-    TRecentParameters recent;
-    recent.Video = Controls.Edit1.Text();
-    recent.Subtitle = Controls.Edit2.Text();
-    recent.Extra = Controls.Edit4.Text();
-    recent.Url = Controls.Edit5.Text();
-    recent.Fullscreen = Controls.CheckBox1.Checked() ? 1 : 0;
-    recent.OnTop = Controls.CheckBox2.Checked() ? 1 : 0;
-    recent.Deinterlace = Controls.CheckBox3.Checked() ? 1 : 0;
     // Told while the window still stands, so that the box comes over it.
-    if (const std::optional<TMessage> failed = SaveIniFile(State, recent))
+    if (const std::optional<TMessage> failed = SaveSettings())
         MessageBoxes.Show(*failed);
+}
+
+std::optional<TMessage> TMainWindow::SaveSettings()
+{
+    TRecentParameters recent = FieldsOf(Controls);
+    // A film opened from the command line or a file manager names the video and its subtitle (or
+    // none); the parameters, the URL and the switches it did not restore, and the user did not
+    // touch, stay as remembered.
+    if (State.Loaded && MovieGiven) {
+        const TRecentParameters& remembered = State.Loaded->Recent;
+        const auto untouched = [](auto& now, const auto& shown, const auto& kept) {
+            if (now == shown)
+                now = kept;
+        };
+        untouched(recent.Extra, Shown.Extra, remembered.Extra);
+        untouched(recent.Url, Shown.Url, remembered.Url);
+        untouched(recent.Fullscreen, Shown.Fullscreen, remembered.Fullscreen);
+        untouched(recent.OnTop, Shown.OnTop, remembered.OnTop);
+        untouched(recent.Deinterlace, Shown.Deinterlace, remembered.Deinterlace);
+    }
+    return SaveIniFile(State, recent);
 }
 
 void TMainWindow::Button1Click()
@@ -134,7 +170,7 @@ void TMainWindow::Button5Click()
 void TMainWindow::ShowNextHelp()
 {
     if (HelpLeft.empty()) {
-        MessageBoxes.Show(kNoManual);
+        MessageBoxes.Show(PlayerDialect(State.PlayerPath) == TPlayerDialect::Mpv ? kNoMpvManual : kNoManual);
         return;
     }
     // A copy: an opener that fails at once comes back here before this returns.
@@ -164,10 +200,11 @@ void TMainWindow::Button6Click()
     const std::string url = Controls.Edit5.Text();
     if (url.empty())
         return;
-    State.CommandLine = BuildUrlArgs(url, State.CacheSize);
+    const TPlayerDialect dialect = PlayerDialect(State.PlayerPath);
+    State.CommandLine = BuildUrlArgs(url, State.CacheSize, dialect);
     // Like movie Play, nothing is started without a player; the string still shows.
     if (!State.PlayerPath.empty())
-        Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize));
+        Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize, dialect));
     Controls.Edit3.ShowCommandLine(State.CommandLine);
 }
 

@@ -8,6 +8,7 @@
 #include "core/OpenDialog.h"
 #include "core/Startup.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     // Only at close, while the controls still stand: what is saved is the fields as the user
     // left them, not what was played last.
     void FormDestroy();
+    // The save FormDestroy makes, at any time the controls stand, with what could not be kept
+    // given back rather than shown: for an end that has no time or no screen for a box.
+    std::optional<TMessage> SaveSettings();
 
     void Button1Click();
     void Button2Click();
@@ -82,6 +86,11 @@ private:
     TMainControls Controls;
     TWindowOwner Owner;
     IModalDialog* SettingsDialog = nullptr;
+    // The fields as the window came up, and whether the command line filled the movie's (and so
+    // restored nothing): a field such a start left empty, and the user too, saves what was
+    // remembered.
+    TRecentParameters Shown;
+    bool MovieGiven = false;
     // The ways to the manual the last Help has not yet tried, the one it is on first.
     std::vector<THelp> HelpLeft;
 };

@@ -20,7 +20,12 @@ bool PlayMovie(TAppState& state, const TMovieFields& fields, ILauncher& launcher
     request.Deinterlace = fields.Deinterlace;
     request.Extra = fields.Extra;
     request.CacheSize = state.CacheSize;
-    request.FontFile = SubtitleFontFile();
+    // Only the font the player takes is looked up.
+    request.Dialect = PlayerDialect(state.PlayerPath);
+    if (request.Dialect == TPlayerDialect::Mpv)
+        request.FontFamily = SubtitleFontFamily();
+    else
+        request.FontFile = SubtitleFontFile();
     state.CommandLine = BuildMovieArgs(request);
     launcher.StartProgram(state.PlayerPath, state.CommandLine, BuildMovieArgv(request));
     return true;

@@ -1,5 +1,8 @@
 #include "core/Program.h"
 
+#include <cstdio>
+#include <optional>
+
 TProgram::TProgram(IProgramWindows& windows) : Windows(windows) {}
 
 void TProgram::Start(TAppState& state, const std::string& executablePath, const std::vector<std::string>& arguments,
@@ -31,4 +34,28 @@ void TProgram::Close()
         return;
     Closed = true;
     Main->FormDestroy();
+}
+
+namespace {
+
+void Print(const std::optional<TMessage>& message)
+{
+    if (message)
+        std::fprintf(stderr, "kadrix: %s\n", message->Text.c_str());
+}
+
+} // namespace
+
+void TProgram::End()
+{
+    if (!Main || Closed)
+        return;
+    Closed = true;
+    Print(Main->SaveSettings());
+}
+
+void TProgram::SaveForSession()
+{
+    if (Main && !Closed)
+        Print(Main->SaveSettings());
 }

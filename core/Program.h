@@ -58,6 +58,12 @@ public:
     // The fields are saved as they stand while the window still holds them; the window may be
     // closed more than once on the way out (a close, then the end of the loop), and is saved once.
     void Close();
+    // The session ends with no close (a signal, a logout, the display gone): the save a close
+    // makes, once, but what could not be kept goes to standard error, as nobody is left to
+    // answer a box.
+    void End();
+    // Asked to save before a logout that may yet be called off: saved now, and again at the close.
+    void SaveForSession();
 
 private:
     void MakeDialogs();

@@ -132,7 +132,7 @@ std::string InformationAsked(const std::vector<std::string>& arguments, const st
     return "Usage: kadrix [video [subtitle]]\n"
            "       kadrix --help\n"
            "       kadrix --version\n"
-           "Plays the video with mplayer at once, with the subtitle if one is given, and shows kadrix's window.\n";
+           "Plays the video with mplayer or mpv at once, with the subtitle if one is given, and shows kadrix's window.\n";
 }
 
 TEarlyStart StartBeforeWindows(TAppState& state, const std::string& executablePath,

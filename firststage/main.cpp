@@ -40,6 +40,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // From here on there are settings to save: a logout or a closed terminal that comes before
+    // the window is served once it stands.
+    CatchEndSignals();
     // The player starts before the toolkit is even loaded: that is most of the time a user waits.
     TAppState state;
     TOsLauncher launcher;

@@ -65,7 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string ini = ProgramDir() + "/kadrix.ini";
     std::ofstream(ini, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    const TLoaded first = Load();
+    TLoaded first = Load();
+    // Past the largest size read, the file is left alone, unread.
+    if (size > kMaxIniBytes) {
+        if (first.State.IniUsable)
+            std::abort();
+        return 0;
+    }
     if (!first.State.IniUsable)
         std::abort();
     SaveIniFile(first.State, first.Recent);

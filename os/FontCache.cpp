@@ -26,7 +26,7 @@ namespace {
 
 // Another version's file, whatever it holds, reads as a miss: raise it when a line changes
 // its meaning.
-constexpr std::string_view kVersionLine = "kadrix subtitle font cache 1";
+constexpr std::string_view kVersionLine = "kadrix subtitle font cache 2";
 
 // A file changed in the same tick of its file system's clock as our look at it can change
 // again without a new time (FAT counts in 2 seconds, others in timer ticks), so an input that
@@ -214,9 +214,9 @@ std::optional<std::string> ReadTrusted(const std::string& cacheFile)
     return bytes;
 }
 
-// The cached file, while the cache is ours, whole, of this version and context, and every input
+// The cached font, while the cache is ours, whole, of this version and context, and every input
 // is as recorded and had settled when it was recorded.
-std::optional<std::string> ReadCache(const std::string& cacheFile, const std::string& family, timespec now)
+std::optional<TFoundFont> ReadCache(const std::string& cacheFile, const std::string& family, timespec now)
 {
     const std::optional<std::string> bytes = ReadTrusted(cacheFile);
     if (!bytes)
@@ -230,17 +230,18 @@ std::optional<std::string> ReadCache(const std::string& cacheFile, const std::st
         rest.remove_prefix(newline + 1);
     }
     const std::vector<std::string> context = Context(family);
-    const std::size_t first = 3 + context.size();
+    const std::size_t first = 4 + context.size();
     // Only the last line says the file was written to its end.
     if (lines.size() < first + 1 || lines[0] != kVersionLine || lines.back() != "end"
-        || !lines[2].starts_with("font "))
+        || !lines[2].starts_with("font ") || !lines[3].starts_with("face "))
         return std::nullopt;
     const std::optional<timespec> checked = CheckedTime(lines[1]);
-    std::optional<std::string> font = Unescaped(lines[2].substr(5));
-    if (!checked || !font)
+    std::optional<std::string> file = Unescaped(lines[2].substr(5));
+    std::optional<std::string> face = Unescaped(lines[3].substr(5));
+    if (!checked || !file || !face)
         return std::nullopt;
     for (std::size_t i = 0; i < context.size(); ++i)
-        if (lines[3 + i] != context[i])
+        if (lines[4 + i] != context[i])
             return std::nullopt;
     // A clock set back since the check makes the recorded times look older than they are.
     const timespec trusted = Before(now, *checked) ? now : *checked;
@@ -253,7 +254,7 @@ std::optional<std::string> ReadCache(const std::string& cacheFile, const std::st
         if (record.Line != lines[i] || (record.Present && Before(settled, record.Changed)))
             return std::nullopt;
     }
-    return font;
+    return TFoundFont {std::move(*file), std::move(*face)};
 }
 
 // Any failure only leaves the next start to ask fontconfig again.
@@ -277,6 +278,8 @@ void WriteCache(const std::string& cacheFile, const std::string& family, const T
     std::string text(kVersionLine);
     text += "\nchecked " + std::to_string(now.tv_sec) + ' ' + std::to_string(now.tv_nsec) + '\n';
     text += "font " + Escaped(match.File) + '\n';
+    // A family without a file names no font the player could be handed.
+    text += "face " + Escaped(match.File.empty() ? std::string() : match.Family) + '\n';
     for (const std::string& line : Context(family))
         text += line + '\n';
     std::unordered_set<std::string> seen;
@@ -410,8 +413,13 @@ std::optional<TFontMatch> LiveFontMatch(const std::string& family, const char* l
         FcResult result = FcResultNoMatch;
         if (FcPattern* match = fc.FontMatch(config, pattern, &result)) {
             FcChar8* name = nullptr;
-            if (fc.PatternGetString(match, FC_FILE, 0, &name) == FcResultMatch && name)
+            if (fc.PatternGetString(match, FC_FILE, 0, &name) == FcResultMatch && name) {
                 found.File = reinterpret_cast<const char*>(name);
+                // A font may carry its family's name in several languages; the match puts the
+                // one of the language asked for first.
+                if (fc.PatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name)
+                    found.Family = reinterpret_cast<const char*>(name);
+            }
             fc.PatternDestroy(match);
         }
         fc.PatternDestroy(pattern);
@@ -446,16 +454,16 @@ std::string FontCachePath()
     return folder + "/kadrix/subtitle-font-" + ProgramName();
 }
 
-std::string CachedFontFile(const std::string& cacheFile, const std::string& family, const TLiveFontMatch& live,
+TFoundFont CachedFont(const std::string& cacheFile, const std::string& family, const TLiveFontMatch& live,
     timespec now)
 {
     if (!cacheFile.empty())
-        if (std::optional<std::string> cached = ReadCache(cacheFile, family, now))
+        if (std::optional<TFoundFont> cached = ReadCache(cacheFile, family, now))
             return *cached;
     const std::optional<TFontMatch> match = live(family);
     if (!match)
         return {};
     if (!cacheFile.empty())
         WriteCache(cacheFile, family, *match, now);
-    return match->File;
+    return {match->File, match->File.empty() ? std::string() : match->Family};
 }

@@ -11,11 +11,18 @@
 #include <string>
 #include <vector>
 
-// What one live match found: the font file (empty when nothing matched) and every file and
-// folder fontconfig read or would read to find it, present or not.
+// What one live match found: the font file (empty when nothing matched), every file and folder
+// fontconfig read or would read to find it, present or not, and the file's family name.
 struct TFontMatch {
     std::string File;
     std::vector<std::string> Inputs;
+    std::string Family {};
+};
+
+// The answer a start uses: the file for mplayer, its family for mpv.
+struct TFoundFont {
+    std::string File;
+    std::string Family;
 };
 
 // Asks fontconfig for the file of family, loading the library for this call; none when the
@@ -28,10 +35,10 @@ using TLiveFontMatch = std::function<std::optional<TFontMatch>(const std::string
 // ~/.cache when the variable is unset or not absolute; empty without an absolute HOME.
 std::string FontCachePath();
 
-// The file for family: from cacheFile while every input it was found from is as recorded and
+// The font for family: from cacheFile while every input it was found from is as recorded and
 // was already old enough at the time, else from live, which is then written to cacheFile for
 // the next run. now is the wall clock; an empty cacheFile always asks live. The cache is used and
 // written only while it and its folder are this user's and no one else may write them; anything
 // but a file at its name is a miss, and is left as it is.
-std::string CachedFontFile(const std::string& cacheFile, const std::string& family, const TLiveFontMatch& live,
+TFoundFont CachedFont(const std::string& cacheFile, const std::string& family, const TLiveFontMatch& live,
     timespec now);

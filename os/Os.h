@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,10 +57,13 @@ std::string GetSystemDir(TSystemDirKind kind);
 // The file the subtitle font option names. Looked up once per process; on Linux kept between
 // runs until anything fontconfig reads changes (FontCache.h).
 std::string SubtitleFontFile();
+// The family of that file, as mpv names its subtitle font: found with it, from one lookup.
+std::string SubtitleFontFamily();
 
-// The player kadrix uses when the settings name none: one beside the program, else the first on
-// PATH. On Windows a portable copy, whose settings are beside it, takes only the one beside it,
-// as it always has; POSIX looks on PATH either way.
+// The player kadrix uses when the settings name none: mplayer beside the program, else the first
+// on PATH, and where there is no mplayer, mpv the same way. On Windows a portable copy, whose
+// settings are beside it, takes only one beside it, as it always has; POSIX looks on PATH
+// either way.
 std::string DefaultPlayerPath(const std::string& programDir, bool portable = false);
 
 // The file this process was started from.
@@ -73,13 +77,16 @@ bool PathExists(const std::string& path);
 // Whether the name is taken in its folder, by a link that leads nowhere too.
 bool NameExists(const std::string& path);
 
-// A whole file read at once, and why not when it could not be.
+// A whole file read at once, and why not when it could not be. A file longer than the limit is
+// not read at all (TooLarge), so that nothing is ever kept or written back in part.
 struct TFileRead {
-    enum TOutcome { Read, Missing, Unreadable, NotAFile };
+    enum TOutcome { Read, Missing, Unreadable, NotAFile, TooLarge };
     TOutcome Outcome = Missing;
     std::string Bytes;
+    // The system's words for Unreadable, where it gave any.
+    std::string Reason;
 };
-TFileRead ReadWholeFile(const std::string& path);
+TFileRead ReadWholeFile(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1));
 
 // Makes an empty file where none is, with the folders it needs; false when the file was not
 // made, one already there included.
@@ -96,7 +103,25 @@ bool CreateEmptyFile(const std::string& path);
 // device"), or nothing when it holds contents (or was left alone on purpose, as above).
 std::string SaveWholeFile(const std::string& path, const std::string& contents);
 
+// What a save leaves as it is on purpose (see SaveWholeFile): a read-only file, or something
+// that is no file in its place. None when a save would try to write.
+enum class TLeftAlone { None, ReadOnly, NotAFile };
+TLeftAlone SaveLeavesAlone(const std::string& path);
+
+// A rewrite in place first puts the new contents whole beside the file, so that a kill in the
+// middle of it can be made good: this finishes such a rewrite, if one was cut short, and
+// removes the copy. Run before the file is read. Only a copy this user made is taken.
+void FinishInterruptedSave(const std::string& path);
+
 #ifndef _WIN32
+// From now on SIGTERM, SIGHUP and SIGINT end kadrix only once it has saved: each is noted, and
+// the descriptor given becomes readable, for the window's loop to watch. Safe to call again.
+int CatchEndSignals();
+// The signal that came, read from that descriptor; 0 when none is there.
+int TakeEndSignal();
+// Ends the process as the signal would have had it not been caught: its status is the signal's.
+[[noreturn]] void EndBySignal(int signal);
+
 // Who may use the file a replace puts in place: whoever the old file let (a file made new gets
 // what the umask leaves), or its owner alone.
 enum class TNewFileAccess { AsTheOldFile, OwnerOnly };

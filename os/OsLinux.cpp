@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
@@ -387,26 +389,39 @@ std::string GetSystemDir(TSystemDirKind kind)
     return {};
 }
 
-std::string SubtitleFontFile()
+static const TFoundFont& SubtitleFont()
 {
-    static const std::string file = [] {
+    static const TFoundFont font = [] {
         timespec now {};
         clock_gettime(CLOCK_REALTIME, &now);
-        return CachedFontFile(FontCachePath(), "Arial",
+        return CachedFont(FontCachePath(), "Arial",
             [](const std::string& family) { return LiveFontMatch(family); }, now);
     }();
-    return file;
+    return font;
+}
+
+std::string SubtitleFontFile()
+{
+    return SubtitleFont().File;
+}
+
+std::string SubtitleFontFamily()
+{
+    return SubtitleFont().Family;
 }
 
 std::string DefaultPlayerPath(const std::string& programDir, bool)
 {
-    std::string beside = programDir;
-    if (beside.empty() || beside.back() != '/')
-        beside += '/';
-    beside += "mplayer";
-    if (FileExists(beside))
-        return beside;
-    return ResolveProgram("mplayer");
+    std::string folder = programDir;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    for (const char* name : {"mplayer", "mpv"}) {
+        if (FileExists(folder + name))
+            return folder + name;
+        if (std::string found = ResolveProgram(name); !found.empty())
+            return found;
+    }
+    return {};
 }
 
 // The bytes go to stat() as they are: no name a NUL cuts short, and no conversion of a
@@ -472,7 +487,8 @@ bool WriteWhole(int fd, const std::string& bytes)
     return WriteAll(fd, bytes, 0) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
 }
 
-std::optional<std::string> ReadAll(int fd)
+// Nothing past limit is kept: a file that grows past it while it is read reads as none (EFBIG).
+std::optional<std::string> ReadAll(int fd, std::size_t limit = static_cast<std::size_t>(-1))
 {
     std::string bytes;
     char buffer[65536];
@@ -484,15 +500,30 @@ std::optional<std::string> ReadAll(int fd)
             return std::nullopt;
         if (n == 0)
             return bytes;
+        if (static_cast<std::size_t>(n) > limit - bytes.size()) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
 }
 
+// Where a rewrite in place keeps the new contents while it writes them over the file.
+std::string SavingCopy(const std::string& path)
+{
+    return path + ".saving";
+}
+
+// The copy's name on disk too, not only its data: a start after a crash finds it.
+void SyncFolderOf(const std::string& path);
+
 // For a file the new one cannot stand in for: in a folder we may not write (a read-only share
 // used portably), with other names, or with an owner, group or attributes we cannot give a new
-// file. The old bytes are kept to put back should the write come up short. Gives the error that
-// kept the file as it was, or 0; what is no file is left alone, as SaveWholeFile leaves it.
-int RewriteInPlace(const std::string& path, const std::string& contents)
+// file. The new contents go whole beside it first, where the folder lets us, so that a kill in
+// the middle leaves what the next start finishes (FinishInterruptedSave); the old bytes are kept
+// to put back should the write come up short. Gives the error that kept the file as it was, or
+// 0; what is no file is left alone, as SaveWholeFile leaves it.
+int RewriteInPlace(const std::string& path, const std::string& contents, bool withCopy = true)
 {
     const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
@@ -504,13 +535,25 @@ int RewriteInPlace(const std::string& path, const std::string& contents)
         error = errno;
     else if (S_ISREG(st.st_mode) && !(old = ReadAll(fd)))
         error = errno;
+    const std::string copy = SavingCopy(path);
+    bool copied = false;
+    if (old && withCopy) {
+        copied = ReplaceWholeFile(copy, contents, TNewFileAccess::OwnerOnly) == TReplaced::Whole;
+        if (copied)
+            SyncFolderOf(copy);
+    }
     if (old) {
-        if (!WriteWhole(fd, contents)) {
+        bool whole = WriteWhole(fd, contents);
+        if (!whole) {
             error = errno;
-            WriteWhole(fd, *old);
+            whole = WriteWhole(fd, *old);
         }
         if (fsync(fd) != 0 && error == 0)
             error = errno;
+        // Either the old or the new bytes stand whole now; a copy would only bring the new ones
+        // back over a later save.
+        if (copied && whole && fsync(fd) == 0)
+            unlink(copy.c_str());
     }
     if (close(fd) != 0 && error == 0)
         error = errno;
@@ -523,6 +566,15 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolderOf(const std::string& path)
+{
+    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
 }
 
 // A new file's name while it is renamed into place: the file's own name, this mark and six
@@ -738,22 +790,29 @@ TReplaced ReplaceWholeFile(const std::string& path, const std::string& contents,
     return outcome == TReplaced::NoTemporaryFile ? Replace(path, contents, access, false) : outcome;
 }
 
-TFileRead ReadWholeFile(const std::string& path)
+TFileRead ReadWholeFile(const std::string& path, std::size_t limit)
 {
     // Opened without waiting: a named pipe would hold the open until a writer came, a serial
     // line until its carrier. Neither is a file, and neither is read.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {errno == ENOENT ? TFileRead::Missing : TFileRead::Unreadable, {}};
-    TFileRead result{TFileRead::NotAFile, {}};
+    if (fd < 0) {
+        const int error = errno;
+        return {error == ENOENT ? TFileRead::Missing : TFileRead::Unreadable, {}, std::strerror(error)};
+    }
+    TFileRead result{TFileRead::NotAFile, {}, {}};
     struct stat st {};
     if (fstat(fd, &st) != 0) {
-        result.Outcome = TFileRead::Unreadable;
+        result = {TFileRead::Unreadable, {}, std::strerror(errno)};
+    } else if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > limit) {
+        result.Outcome = TFileRead::TooLarge;
     } else if (S_ISREG(st.st_mode)) {
-        std::optional<std::string> bytes = ReadAll(fd);
-        result.Outcome = bytes ? TFileRead::Read : TFileRead::Unreadable;
+        std::optional<std::string> bytes = ReadAll(fd, limit);
         if (bytes)
-            result.Bytes = std::move(*bytes);
+            result = {TFileRead::Read, std::move(*bytes), {}};
+        else if (errno == EFBIG)
+            result.Outcome = TFileRead::TooLarge;
+        else
+            result = {TFileRead::Unreadable, {}, std::strerror(errno)};
     }
     close(fd);
     return result;
@@ -777,11 +836,10 @@ std::string SaveWholeFile(const std::string& given, const std::string& contents)
         path = real;
         std::free(real);
     }
-    // Its folder would let us replace it, but a read-only file says to keep it; and what is no
-    // file at all is not ours to write.
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || access(path.c_str(), W_OK) != 0))
+    if (SaveLeavesAlone(path) != TLeftAlone::None)
         return {};
+    // A copy left by a rewrite cut short would otherwise be finished over this save at the next start.
+    FinishInterruptedSave(path);
     int error = 0;
     switch (ReplaceWholeFile(path, contents, TNewFileAccess::AsTheOldFile)) {
     case TReplaced::Whole:
@@ -798,6 +856,54 @@ std::string SaveWholeFile(const std::string& given, const std::string& contents)
         break;
     }
     return error == 0 ? std::string() : std::strerror(error);
+}
+
+TLeftAlone SaveLeavesAlone(const std::string& given)
+{
+    std::string path = given;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    // Its folder would let us replace it, but a read-only file says to keep it; and what is no
+    // file at all is not ours to write.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return TLeftAlone::None;
+    if (!S_ISREG(st.st_mode))
+        return TLeftAlone::NotAFile;
+    return access(path.c_str(), W_OK) != 0 ? TLeftAlone::ReadOnly : TLeftAlone::None;
+}
+
+void FinishInterruptedSave(const std::string& given)
+{
+    std::string path = given;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        std::free(real);
+    }
+    const std::string copy = SavingCopy(path);
+    const int fd = open(copy.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    // Ours alone, as RewriteInPlace makes it: one another user planted would put their words in
+    // our settings.
+    struct stat st {};
+    std::optional<std::string> contents;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1
+        && (st.st_mode & 077) == 0)
+        contents = ReadAll(fd);
+    close(fd);
+    if (!contents)
+        return;
+    struct stat file {};
+    // Without the file there is nothing to finish; the copy is only a copy.
+    if (stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
+        unlink(copy.c_str());
+        return;
+    }
+    if (RewriteInPlace(path, *contents, false) == 0)
+        unlink(copy.c_str());
 }
 
 std::string HomeFolder()
@@ -833,4 +939,52 @@ std::string VideosFolder()
             videos = value;
     }
     return videos;
+}
+
+namespace {
+
+int EndSignalPipe[2] = {-1, -1};
+
+void NoteEndSignal(int signal)
+{
+    const int saved = errno;
+    const unsigned char which = static_cast<unsigned char>(signal);
+    // A full pipe already says that the session is ending.
+    [[maybe_unused]] const ssize_t ignored = write(EndSignalPipe[1], &which, 1);
+    errno = saved;
+}
+
+} // namespace
+
+int CatchEndSignals()
+{
+    if (EndSignalPipe[0] < 0 && pipe2(EndSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return -1;
+    struct sigaction action {};
+    action.sa_handler = NoteEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal, &action, nullptr);
+    return EndSignalPipe[0];
+}
+
+int TakeEndSignal()
+{
+    unsigned char which = 0;
+    if (EndSignalPipe[0] < 0 || read(EndSignalPipe[0], &which, 1) != 1)
+        return 0;
+    return which;
+}
+
+void EndBySignal(int signal)
+{
+    std::signal(signal, SIG_DFL);
+    sigset_t only {};
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+    // A signal whose default is not to end (none of ours) still ends as a shell would report it.
+    _exit(128 + signal);
 }

@@ -171,9 +171,9 @@ std::string ShellFolder(int folder)
     return buffer;
 }
 
-// The first mplayer.exe in a folder of PATH, as the shell would find it typed by name; an entry
-// may be quoted, and an empty one names no folder.
-std::string PlayerOnPath()
+// The first program of this name in a folder of PATH, as the shell would find it typed by name;
+// an entry may be quoted, and an empty one names no folder.
+std::string PlayerOnPath(const std::string& name)
 {
     const DWORD size = GetEnvironmentVariableA("PATH", nullptr, 0);
     if (size == 0)
@@ -190,7 +190,7 @@ std::string PlayerOnPath()
         if (!folder.empty()) {
             if (folder.back() != '\\' && folder.back() != '/')
                 folder += '\\';
-            if (const std::string player = folder + "mplayer.exe"; FileExists(player))
+            if (const std::string player = folder + name; FileExists(player))
                 return player;
         }
         start = end + 1;
@@ -263,12 +263,22 @@ std::string SubtitleFontFile()
     return file;
 }
 
+// The family of that file, which every Windows has.
+std::string SubtitleFontFamily()
+{
+    return "Arial";
+}
+
 std::string DefaultPlayerPath(const std::string& programDir, bool portable)
 {
-    const std::string beside = WindowsPlayerBeside(programDir);
-    if (FileExists(beside))
-        return beside;
-    return portable ? std::string() : PlayerOnPath();
+    for (const char* name : {"mplayer.exe", "mpv.exe"}) {
+        if (const std::string beside = WindowsPlayerBeside(programDir, name); FileExists(beside))
+            return beside;
+        if (!portable)
+            if (std::string found = PlayerOnPath(name); !found.empty())
+                return found;
+    }
+    return {};
 }
 
 std::string ExecutablePath()
@@ -315,31 +325,38 @@ bool IsDevice(const std::string& path)
     return device;
 }
 
-TFileRead ReadWholeFile(const std::string& path)
+TFileRead ReadWholeFile(const std::string& path, std::size_t limit)
 {
     if (IsDevice(path))
-        return {TFileRead::NotAFile, {}};
+        return {TFileRead::NotAFile, {}, {}};
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        return {missing ? TFileRead::Missing : TFileRead::Unreadable, {}};
+        return {missing ? TFileRead::Missing : TFileRead::Unreadable, {}, missing ? std::string() : ErrorText(error)};
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return {TFileRead::NotAFile, {}};
+        return {TFileRead::NotAFile, {}, {}};
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
-        return {TFileRead::Unreadable, {}};
+        return {TFileRead::Unreadable, {}, ErrorText(GetLastError())};
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
-        return {TFileRead::NotAFile, {}};
+        return {TFileRead::NotAFile, {}, {}};
     }
-    std::optional<std::string> bytes = ReadAll(file);
+    // Nothing past the limit is kept, a file that grows past it while it is read included.
+    LARGE_INTEGER size {};
+    std::optional<std::string> bytes;
+    const bool tooLarge = !GetFileSizeEx(file, &size) || static_cast<unsigned long long>(size.QuadPart) > limit
+        || ((bytes = ReadAll(file)) && bytes->size() > limit);
+    const DWORD error = GetLastError();
     CloseHandle(file);
+    if (tooLarge)
+        return {TFileRead::TooLarge, {}, {}};
     if (!bytes)
-        return {TFileRead::Unreadable, {}};
-    return {TFileRead::Read, std::move(*bytes)};
+        return {TFileRead::Unreadable, {}, ErrorText(error)};
+    return {TFileRead::Read, std::move(*bytes), {}};
 }
 
 bool CreateEmptyFile(const std::string& path)
@@ -372,15 +389,29 @@ std::string SaveWholeFile(const std::string& path, const std::string& contents)
     return SaveWholeFile(path, contents, disk);
 }
 
-std::string SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk)
+TLeftAlone SaveLeavesAlone(const std::string& path)
 {
     // A folder or a device in its place is never replaced, and a read-only file says to keep it.
     if (IsDevice(path))
+        return TLeftAlone::NotAFile;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return TLeftAlone::None;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return TLeftAlone::NotAFile;
+    return attributes & FILE_ATTRIBUTE_READONLY ? TLeftAlone::ReadOnly : TLeftAlone::None;
+}
+
+// Windows rewrites in place only in a folder that takes no new file, where no copy could stand
+// beside it either; a file is otherwise always replaced whole.
+void FinishInterruptedSave(const std::string&) {}
+
+std::string SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk)
+{
+    if (SaveLeavesAlone(path) != TLeftAlone::None)
         return {};
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return {};
     const std::string temporaryName = disk.MakeTemporary(FolderWithSeparator(path));
     if (temporaryName.empty()) {
         const DWORD error = GetLastError();

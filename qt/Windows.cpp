@@ -9,8 +9,15 @@
 #include "qt/QtMessageBoxes.h"
 #include "qt/QtProgram.h"
 
+#include <QMetaObject>
+#include <QSemaphore>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QThread>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -38,6 +45,35 @@ constexpr TBuildNote MakeBuildNote()
 [[gnu::section(".note.kadrix"), gnu::used, gnu::aligned(4)]] constexpr TBuildNote kBuildNote = MakeBuildNote();
 
 QtMessageHandler DefaultHandler = nullptr;
+// While the loop runs: where the session ends behind the program's back, the settings are saved
+// first.
+TProgram* Running = nullptr;
+
+// The toolkit ends the program itself when its display goes (a crashed or stopped X server, a
+// logout that takes the compositor along), right after it says so, and runs nothing of ours on
+// the way out: its message is the last moment the windows still stand. Only the main thread
+// reads the windows: X says it there, Wayland in its event thread, which then waits for the
+// main thread's save. Not for ever: a main thread that waits on the display itself never comes.
+void OnRunningMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const bool displayGone = type == QtFatalMsg || message.startsWith(QLatin1String("The X11 connection broke"))
+        || message.startsWith(QLatin1String("The Wayland connection"));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (displayGone && Running && app) {
+        if (QThread::currentThread() == app->thread()) {
+            Running->End();
+        } else {
+            static QSemaphore saved;
+            QMetaObject::invokeMethod(app, [] {
+                if (Running)
+                    Running->End();
+                saved.release();
+            }, Qt::QueuedConnection);
+            saved.tryAcquire(1, 5000);
+        }
+    }
+    DefaultHandler(type, context, message);
+}
 
 // Where the toolkit still cannot open its display (one that went away since the first stage
 // looked), it ends the program with a fatal message; that becomes the first stage's own line and
@@ -49,6 +85,15 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
         _exit(1);
     }
     DefaultHandler(type, context, message);
+}
+
+// Any other end the toolkit or a library under it chooses with exit() (Xlib's own handler of a
+// broken connection is one) still passes here while the windows stand.
+void SaveAtExit()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (Running && app && QThread::currentThread() == app->thread())
+        Running->End();
 }
 
 } // namespace
@@ -75,10 +120,28 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     TQtMessageBoxes messageBoxes;
     TQtProgramWindows windows(state, launcher, fileDialogs, messageBoxes);
     TProgram program(windows);
+    // SIGTERM, SIGHUP and SIGINT are served in the loop, so that the save runs where the windows
+    // live, even over a message box; then the program ends as the signal asks.
+    QSocketNotifier endSignals(CatchEndSignals(), QSocketNotifier::Read);
+    QObject::connect(&endSignals, &QSocketNotifier::activated, [&program] {
+        if (const int signal = TakeEndSignal()) {
+            program.End();
+            EndBySignal(signal);
+        }
+    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, [&program](QSessionManager&) {
+        program.SaveForSession();
+    });
+    Running = &program;
+    qInstallMessageHandler(OnRunningMessage);
+    static const bool atExit = std::atexit(SaveAtExit) == 0;
+    (void)atExit;
     program.StartWindows(start);
     const int status = app.exec();
     // The loop can end without the window being closed (the toolkit quits); the settings are
     // saved then too, while the windows still stand.
     program.Close();
+    qInstallMessageHandler(DefaultHandler);
+    Running = nullptr;
     return status;
 }

@@ -21,6 +21,7 @@ if [ "${kadrix_tests:-0}" = 1 ]; then
     desktop-file-utils appstream shared-mime-info librsvg2-bin
     debhelper dpkg-dev fakeroot lintian git
     mount util-linux perl
+    mpv ffmpeg
   )
 fi
 # A script that needs more sets kadrix_extra_packages before it sources this file.

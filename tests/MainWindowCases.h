@@ -132,3 +132,31 @@ inline const THelpCase kHelpCases[] = {
 #endif
     {"nothing", {}, {}, {}, {}, true},
 };
+
+// The same for mpv, the player of the other dialect: the PDF the Windows builds carry in a doc
+// folder beside it, and Debian's man page; mplayer's manuals are not mpv's.
+#ifdef _WIN32
+inline const std::string kCasesMpv = "C:\\player\\mpv.exe";
+inline const std::string kMpvManualBeside = "C:\\player\\doc\\manual.pdf";
+#else
+inline const std::string kCasesMpv = "/opt/player/mpv";
+inline const std::string kMpvManualBeside = "/opt/player/doc/manual.pdf";
+#endif
+inline const std::string kMpvManPage = "/usr/share/man/man1/mpv.1.gz";
+
+inline const THelpCase kMpvHelpCases[] = {
+    {"the manual beside the player", {kMpvManualBeside, kMpvManPage}, {"man:mpv"}, {}, {"\"" + kMpvManualBeside + "\""},
+     false},
+#ifndef _WIN32
+    {"the man page with a viewer", {kMpvManPage}, {"man:mpv"}, {}, {"man:mpv"}, false},
+    {"the man page without a viewer", {kMpvManPage}, {}, {}, {}, true},
+    {"no program for the PDF: the man page in its viewer", {kMpvManualBeside, kMpvManPage}, {"man:mpv"},
+     {"\"" + kMpvManualBeside + "\""}, {"\"" + kMpvManualBeside + "\"", "man:mpv"}, false},
+    {"no viewer that works", {kMpvManPage}, {"man:mpv"}, {"man:mpv"}, {"man:mpv"}, true},
+#else
+    {"Debian's man page does not count", {kMpvManPage}, {"man:mpv"}, {}, {}, true},
+#endif
+    {"mplayer's manuals are not mpv's", {kHtmlManual, kManPage, "/opt/player/man_page.html", "C:\\player\\man_page.html"},
+     {"man:mplayer"}, {}, {}, true},
+    {"nothing", {}, {}, {}, {}, true},
+};

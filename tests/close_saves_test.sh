@@ -35,8 +35,9 @@ for way in close destroy; do
   fi
   wait $pid
 
-  # A video on the command line restores nothing, so the other fields and switches are empty.
-  printf '%s\r\n%s\r\n2000\r\n1\r\n%s\r\n%s\r\n\r\n\r\n0\r\n0\r\n0\r\n' \
+  # A video on the command line restores nothing, and the fields it left empty keep what was
+  # remembered: the extra parameters, the URL and the switches.
+  printf '%s\r\n%s\r\n2000\r\n1\r\n%s\r\n%s\r\n-fs\r\nhttp://h/s\r\n1\r\n0\r\n1\r\n' \
     "$player" "$dir" "$dir/my film.avi" "$dir/my film.srt" > "$dir/expected.ini"
   cmp "$dir/expected.ini" "$dir/kadrix.ini"
   # The player was started before the window, but on a busy machine it may write its record only

@@ -1,8 +1,8 @@
 // Asks a top-level window to close, the way a window manager's close box does:
-// close_window TITLE SECONDS [destroy]. Waits for a mapped window of that title (looking again at
-// each window mapped or renamed on the screen), sends it WM_DELETE_WINDOW, and fails when none
+// close_window TITLE SECONDS [destroy|wait]. Waits for a mapped window of that title (looking again
+// at each window mapped or renamed on the screen), sends it WM_DELETE_WINDOW, and fails when none
 // shows up in time. With destroy, it destroys the window on the server instead, as another client
-// may, while its owner stays connected.
+// may, while its owner stays connected; with wait, it only waits for the window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -41,8 +41,9 @@ Window FindMapped(Display* display, const char* title)
 int main(int argc, char** argv)
 {
     const bool destroy = argc == 4 && std::strcmp(argv[3], "destroy") == 0;
-    if (argc != 3 && !destroy) {
-        std::fprintf(stderr, "usage: %s TITLE SECONDS [destroy]\n", argv[0]);
+    const bool wait = argc == 4 && std::strcmp(argv[3], "wait") == 0;
+    if (argc != 3 && !destroy && !wait) {
+        std::fprintf(stderr, "usage: %s TITLE SECONDS [destroy|wait]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -65,6 +66,10 @@ int main(int argc, char** argv)
     if (!window) {
         std::fprintf(stderr, "no window titled %s\n", argv[1]);
         return 1;
+    }
+    if (wait) {
+        XCloseDisplay(display);
+        return 0;
     }
     if (destroy) {
         XDestroyWindow(display, window);

@@ -108,6 +108,8 @@ FIELDS
 for need in mplayer fonts-liberation xdg-utils libqt6widgets6 libc6; do
   names Depends | grep -qx "$need" || fail "Depends lacks $need"
 done
+# Either player will do, mplayer first, as kadrix looks for it first.
+field Depends | grep -qE '(^|, )mplayer \| mpv(,|$)' || fail "Depends lacks 'mplayer | mpv'"
 # The windows on a Wayland desktop need Qt's Wayland plugin.
 names Recommends | grep -qx qt6-wayland || fail "Recommends lacks qt6-wayland"
 names Suggests | grep -qx mplayer-doc || fail "Suggests lacks mplayer-doc"

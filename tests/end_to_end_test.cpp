@@ -35,7 +35,7 @@ QProcessEnvironment FakePlayerEnvironment(const QString& argvFile)
     return environment;
 }
 
-TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
+TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndATerminateSaves)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("kadrix"));
@@ -72,7 +72,11 @@ TEST(Program, StartedWithVideoAndSubtitlePlaysAtOnceAndAKillSavesNothing)
     const std::vector<std::string> expected = {"-cache", "1000", "-font", SubtitleFontFile(), "-subcp", "cp1250",
                                                "-sub", ToBytes(subtitle), ToBytes(video)};
     EXPECT_EQ(RecordedArgv(ToBytes(argvFile)), expected);
-    EXPECT_EQ(ReadBytes(ToBytes(ini)), settings);
+    // Terminated as a logout does, kadrix saves what a close would have: the film given, and the
+    // remembered rest.
+    const std::string saved = std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path()) + "\r\n1000\r\n1\r\n"
+                              + ToBytes(video) + "\r\n" + ToBytes(subtitle) + "\r\n\r\n\r\n0\r\n0\r\n0\r\n";
+    EXPECT_EQ(ReadBytes(ToBytes(ini)), saved);
 }
 
 // A named pipe as kadrix.ini and as the font cache: kadrix waits on neither, plays at once with
@@ -230,7 +234,7 @@ TEST(Program, HelpAndVersionPrintAndStartNothing)
     const std::string usage = "Usage: kadrix [video [subtitle]]\n"
                               "       kadrix --help\n"
                               "       kadrix --version\n"
-                              "Plays the video with mplayer at once, with the subtitle if one is given, and shows "
+                              "Plays the video with mplayer or mpv at once, with the subtitle if one is given, and shows "
                               "kadrix's window.\n";
     // The version is the one the man page's footer names: .TH KADRIX 1 "2026" "kadrix 1.1.0" ...
     const std::string manPage = ReadBytes(MAN_PAGE);
@@ -524,6 +528,184 @@ TEST(RealPlayer, AcceptsTheWholeArgumentString)
         << "no frames from: " << state.CommandLine;
     EXPECT_TRUE(QFileInfo::exists(frames + QStringLiteral("/00000001.png")));
     // Let the player finish before its folder goes.
+    EXPECT_TRUE(AllChildrenGone());
+}
+
+// The real mpv, behind a program named mpv that adds what a test needs (no window, no sound,
+// no user's configuration, every option it sets said) and keeps what came of it: mpv's exit
+// status and all it printed. A film of one second with its sound, made by ffmpeg, and a subtitle
+// in Windows-1250, named name.avi and name.srt.
+class TRealMpv {
+public:
+    explicit TRealMpv(const std::string& name)
+    {
+        const std::string folder = ToBytes(Dir.path());
+        Player = folder + "/player/mpv";
+        EXPECT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("player")));
+        WriteBytes(Player, "#!/bin/sh\n"
+                           "/usr/bin/mpv --no-config --vo=null --ao=null --msg-level=all=v \"$@\" >\"$0.output\" 2>&1\n"
+                           "echo $? >\"$0.status.new\"\n"
+                           "mv \"$0.status.new\" \"$0.status\"\n");
+        std::filesystem::permissions(Player, std::filesystem::perms::owner_all);
+        QProcess ffmpeg;
+        ffmpeg.setWorkingDirectory(Dir.path());
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=size=160x120:rate=10:duration=1"), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=1"),
+                      QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
+                      QStringLiteral("-shortest"), QStringLiteral("film.avi")});
+        EXPECT_TRUE(ffmpeg.waitForFinished(60000));
+        EXPECT_EQ(ffmpeg.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+        Video = folder + "/" + name + ".avi";
+        Subtitle = folder + "/" + name + ".srt";
+        std::filesystem::rename(folder + "/film.avi", Video);
+        // "Šťastný čas" with its Czech letters as single bytes.
+        WriteBytes(Subtitle, "1\r\n00:00:00,000 --> 00:00:01,000\r\n\x8a\x9d" "astn\xfd \xe8" "as\r\n\r\n");
+    }
+
+    // What mpv came to: once it has ended, its status and what it printed.
+    bool Ended() { return WaitForFile(Player + ".status"); }
+    std::string Status() const { return ReadBytes(Player + ".status"); }
+    std::string Output() const { return ReadBytes(Player + ".output"); }
+
+    QTemporaryDir Dir;
+    std::string Player, Video, Subtitle;
+};
+
+// What mpv says of a run that took every option kadrix gave it and played the film to its end.
+void ExpectPlayedToTheEnd(TRealMpv& mpv, const std::string& name, const std::vector<std::string>& settings)
+{
+    ASSERT_TRUE(mpv.Ended()) << "mpv never ended";
+    const std::string output = mpv.Output();
+    EXPECT_EQ(mpv.Status(), "0\n") << output;
+    std::vector<std::string> said = settings;
+    said.insert(said.end(), {"[lavf] Using subtitle charset: cp1250",
+                             "(+) Subs  --sid=1 '" + name + ".srt' (subrip) (external)",
+                             "Exiting... (End of file)"});
+    for (const std::string& line : said)
+        EXPECT_NE(output.find(line), std::string::npos) << "mpv did not say: " << line << "\n" << output;
+    for (const char* complaint : {"rror parsing option", "Setting commandline option", "Fatal error"})
+        EXPECT_EQ(output.find(complaint), std::string::npos) << output;
+}
+
+// kadrix's windows in this process over the real launcher, started as the program in folder,
+// whose kadrix.ini names the player; closed as the program closes at the end.
+struct TRealProgram {
+    explicit TRealProgram(const std::string& folder, std::chrono::milliseconds firstSeconds = kFirstSeconds)
+        : Launcher(firstSeconds)
+    {
+        Start.Start(State, folder + "/kadrix", {}, Launcher);
+    }
+    ~TRealProgram() { Start.Close(); }
+    Tmain& Window() { return *Windows.Main(); }
+
+    TAppState State;
+    TOsLauncher Launcher;
+    TAnsweringFileDialogs FileDialogs;
+    TRecordingMessageBoxes MessageBoxes;
+    TQtProgramWindows Windows{State, Launcher, FileDialogs, MessageBoxes};
+    TProgram Start{Windows};
+};
+
+std::string MpvSet(const std::string& option, const std::string& value = "")
+{
+    return "[cplayer] Setting option '" + option + "' = '" + value + "'";
+}
+
+// With the player set to mpv, the main window's Play starts the real mpv with every switch, the
+// cache, the font and the subtitle, and it plays the film to its end.
+TEST(RealPlayer, MpvTakesEveryOptionOfPlayAndPlaysTheFilmToItsEnd)
+{
+    // A Latin-1 letter, as a name on a disk from an older system has it.
+    const std::string name = "my film \xe9";
+    TRealMpv mpv(name);
+    const std::string folder = ToBytes(mpv.Dir.path());
+    WriteBytes(folder + "/kadrix.ini", mpv.Player + "\r\n" + folder + "\r\n4000\r\n0\r\n");
+    TRealProgram kadrix(folder);
+    Tmain& window = kadrix.Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(kadrix.State.PlayerPath, mpv.Player);
+    ASSERT_FALSE(SubtitleFontFamily().empty()) << "the tests' fonts give Arial no family";
+
+    window.Edit1->setText(FromBytes(mpv.Video));
+    window.Edit2->setText(FromBytes(mpv.Subtitle));
+    QTest::keyClicks(window.Edit4, QStringLiteral("--speed=2 --title=\"my film\""));
+    for (QCheckBox* box : {window.CheckBox1, window.CheckBox2, window.CheckBox3})
+        QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(window.Button3, Qt::LeftButton);
+
+    const std::string& shown = kadrix.State.CommandLine;
+    EXPECT_TRUE(shown.starts_with("--fs --ontop --deinterlace=yes")) << shown;
+    EXPECT_EQ(ToBytes(window.Edit3->text()), shown);
+    ExpectPlayedToTheEnd(mpv, name, {MpvSet("fs"), MpvSet("ontop"), MpvSet("deinterlace", "yes"), MpvSet("cache", "yes"),
+                               MpvSet("demuxer-max-bytes", "4000KiB"), MpvSet("speed", "2"),
+                               MpvSet("title", "my film"), MpvSet("sub-font", SubtitleFontFamily()),
+                               MpvSet("sub-codepage", "cp1250"), MpvSet("sub-files-append", mpv.Subtitle)});
+    EXPECT_TRUE(AllChildrenGone());
+    EXPECT_TRUE(kadrix.MessageBoxes.Shown.empty()) << kadrix.MessageBoxes.Shown.front().Text;
+}
+
+// kadrix given the film and its subtitle plays them with mpv before any window, as with mplayer.
+TEST(RealPlayer, MpvPlaysTheFilmGivenOnTheCommandLine)
+{
+    TRealMpv mpv("my film");
+    const QString program = mpv.Dir.filePath(QStringLiteral("kadrix"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX_MODULE), mpv.Dir.filePath(QStringLiteral("kadrix-qt.so"))));
+    WriteBytes(ToBytes(mpv.Dir.filePath(QStringLiteral("kadrix.ini"))),
+               mpv.Player + "\r\n" + ToBytes(mpv.Dir.path()) + "\r\n1000\r\n0\r\n");
+
+    QProcess kadrix;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    kadrix.setProcessEnvironment(environment);
+    // Relative names, from the folder kadrix starts in.
+    kadrix.setWorkingDirectory(mpv.Dir.path());
+    kadrix.start(program, {QStringLiteral("my film.avi"), QStringLiteral("my film.srt")});
+    ASSERT_TRUE(kadrix.waitForStarted());
+    const bool ended = mpv.Ended();
+    const bool stillRunning = kadrix.state() == QProcess::Running;
+    kadrix.terminate();
+    if (!kadrix.waitForFinished(30000)) {
+        kadrix.kill();
+        kadrix.waitForFinished();
+    }
+    // A player still on its way out when kadrix ended is this test's child now, when an earlier
+    // test made this process the subreaper; none may be left for the next test to find.
+    EXPECT_TRUE(AllChildrenGone(true));
+    ASSERT_TRUE(ended) << "mpv never ended; kadrix said: " << kadrix.readAllStandardError().toStdString();
+    EXPECT_TRUE(stillRunning) << "kadrix ended instead of showing its window";
+    ExpectPlayedToTheEnd(mpv, "my film", {MpvSet("cache", "yes"), MpvSet("demuxer-max-bytes", "1000KiB"),
+                               MpvSet("sub-font", SubtitleFontFamily()), MpvSet("sub-codepage", "cp1250"),
+                               MpvSet("sub-files-append", mpv.Subtitle)});
+}
+
+// mpv that cannot play says why in its own lines, which the failure box shows without the
+// colours it sends its terminal.
+TEST(RealPlayer, MpvThatCannotPlayIsToldOfInItsOwnWords)
+{
+    TConfigHome config;
+    QTemporaryDir dir;
+    const std::string folder = ToBytes(dir.path());
+    const std::string missing = folder + "/no film.avi";
+    WriteBytes(folder + "/kadrix.ini", "/usr/bin/mpv\r\n" + folder + "\r\n1000\r\n0\r\n");
+    TRealProgram kadrix(folder, std::chrono::minutes(1));
+    Tmain& window = kadrix.Window();
+    const std::vector<TMessage>& shown = kadrix.MessageBoxes.Shown;
+    window.Edit1->setText(FromBytes(missing));
+    window.Edit4->setText(QStringLiteral("--no-config --vo=null --ao=null"));
+    QTest::mouseClick(window.Button3, Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 60000)) << "no message";
+    const std::string text = shown.back().Text;
+    EXPECT_TRUE(text.starts_with("The player \"/usr/bin/mpv\" ended at once with status 2. What it printed last:\n\n"))
+        << text;
+    EXPECT_NE(text.find("\nFailed to open " + missing + ".\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with("\nExiting... (Errors when loading file)")) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
     EXPECT_TRUE(AllChildrenGone());
 }
 

@@ -70,7 +70,7 @@ TLookup Lookup(const fs::path& cache, timespec now, const TLiveFontMatch& live =
             ++calls;
             return live(family);
         };
-        const std::string file = CachedFontFile(cache.string(), "Arial", counted, now);
+        const std::string file = CachedFont(cache.string(), "Arial", counted, now).File;
         return std::to_string(calls) + '\n' + file;
     });
     const std::size_t newline = reply.find('\n');
@@ -555,7 +555,7 @@ TEST(FontCache, ACacheThatIsNoFileIsAMissAndLeftAlone)
                     ++calls;
                     return TFontMatch {"/fonts/a.ttf", {}};
                 };
-                const std::string file = CachedFontFile(world.cache.string(), "Arial", live, now);
+                const std::string file = CachedFont(world.cache.string(), "Arial", live, now).File;
                 return std::to_string(calls) + '\n' + file;
             },
             {world.cache, spare / "pipe"});
@@ -654,6 +654,43 @@ TEST(FontCache, OnlyItsUserCanReadTheCache)
     setenv("LANG", "de_DE.UTF-8", 1);
     ASSERT_EQ(Lookup(world.cache, Later(), live).Live, 1);
     EXPECT_EQ(fs::status(world.cache).permissions(), ownerOnly) << "written over a readable one";
+}
+
+// mpv's font is the family of the file mplayer's is: one lookup finds both, and the cache keeps
+// both, whatever bytes the name holds.
+TEST(FontCache, TheFamilyComesWithTheFileLiveAndFromTheCache)
+{
+    const auto found = [](const fs::path& cache, const TLiveFontMatch& live) {
+        return InChild([&] {
+            int calls = 0;
+            const TFoundFont font = CachedFont(cache.string(), "Arial", [&](const std::string& family) {
+                ++calls;
+                return live(family);
+            }, Later());
+            return std::to_string(calls) + '|' + font.File + '|' + font.Family;
+        });
+    };
+    struct TRow {
+        const char* what;
+        TLiveFontMatch live;
+        std::string file, family;
+    };
+    TFontWorld world;
+    const TRow rows[] = {
+        {"fontconfig's own answer", RealLive, (world.dir / "data/fonts" / fs::path(LiveAnswer("Liberation Sans")).filename()).string(),
+         "Liberation Sans"},
+        {"a name with a backslash and a newline",
+         [](const std::string&) { return TFontMatch {"/fonts/a.ttf", {}, "Odd\\Name\nTwo"}; }, "/fonts/a.ttf",
+         "Odd\\Name\nTwo"},
+        {"no file, so no family either", [](const std::string&) { return TFontMatch {"", {}, "Stray"}; }, "", ""},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::error_code ignored;
+        fs::remove(world.cache, ignored);
+        EXPECT_EQ(found(world.cache, row.live), "1|" + row.file + '|' + row.family);
+        EXPECT_EQ(found(world.cache, row.live), "0|" + row.file + '|' + row.family) << "not from the cache";
+    }
 }
 
 TEST(FontCache, WithoutFontconfigThereIsNoFontAndNothingIsCached)

@@ -640,12 +640,17 @@ TEST(IniFilePermissionsTest, ReadOnlyOrUnreadableFilesAreLeftAsTheyWere)
     const TPermissionRow rows[] = {
         {"writable file and folder are rewritten", all, all, kLoaded, true},
         {"read-only file in a writable folder", all, owner_read | group_read | others_read,
-         kLoaded, false},
+         kLoaded + "Message=main|kadrix|kadrix.ini is read-only: your changes were not saved\n\n"
+                   "~/prog/kadrix.ini|warning\n",
+         false},
         {"writable file in a read-only folder is rewritten in place",
          owner_read | owner_exec | group_read | group_exec | others_read | others_exec, all,
          kLoaded, true},
         {"file that may not be read", all, owner_write | group_write | others_write,
-         "PlayerPath=\nMovieDir=~/prog\nCacheSize=1000\nSaveRecent=1\nIniUsable=0\n", false},
+         "PlayerPath=\nMovieDir=~/prog\nCacheSize=1000\nSaveRecent=1\nIniUsable=0\n"
+         "Message=main|kadrix|Your changes were not saved to ~/prog/kadrix.ini:\n"
+         "it cannot be read (Permission denied).|warning\n",
+         false},
     };
     for (const TPermissionRow& row : rows) {
         SCOPED_TRACE(row.name);

@@ -101,7 +101,9 @@ TEST_F(IniLocationTest, FirstUseInTheConfigFolder)
          "\r\n~/home\r\n4321\r\n1\r\n\r\n\r\n\r\n\r\n0\r\n0\r\n0\r\n"},
         {"config folder cannot be made", false, true,
          "Message=none|Ini file error|Could not create Ini file|warning\n"
-         "PlayerPath=\nMovieDir=~/home\nCacheSize=1000\nSaveRecent=1\nIniUsable=0\n",
+         "PlayerPath=\nMovieDir=~/home\nCacheSize=1000\nSaveRecent=1\nIniUsable=0\n"
+         "Message=main|kadrix|Your changes were not saved to ~/config/kadrix/kadrix.ini:\n"
+         "it could not be created.|warning\n",
          std::nullopt},
     };
     for (const TFirstUseRow& row : rows) {

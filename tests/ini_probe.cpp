@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,7 +51,9 @@ int main(int argc, char** argv)
             const rlimit limit{std::stoul(args[3]), RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        SaveIniFile(state, recent);
+        // What the close would tell the user, as the load's boxes are printed.
+        if (const std::optional<TMessage> message = SaveIniFile(state, recent))
+            boxes.Show(*message);
         return 0;
     }
     std::fprintf(stderr, "usage: ini_probe location <dir> | loadsave <dir> <cache> [<limit> [killed]]\n");

@@ -509,4 +509,39 @@ TEST_F(LaunchTest, DefaultPlayerIsBesideTheProgramThenOnPath)
     setenv("PATH", savedPath.c_str(), 1);
 }
 
+// mplayer wherever it is comes before mpv: a user who has both keeps the player kadrix always took.
+TEST_F(LaunchTest, DefaultPlayerIsMplayerThenMpvEachBesideThenOnPath)
+{
+    struct TRow {
+        const char* what;
+        std::vector<std::string> beside, onPath;
+        std::string found; // "program/..." or "bin/..."
+    };
+    const TRow rows[] = {
+        {"mpv on PATH alone", {}, {"mpv"}, "bin/mpv"},
+        {"mpv beside alone", {"mpv"}, {}, "program/mpv"},
+        {"mpv beside before mpv on PATH", {"mpv"}, {"mpv"}, "program/mpv"},
+        {"mplayer on PATH before mpv beside", {"mpv"}, {"mplayer"}, "bin/mplayer"},
+        {"mplayer beside before mpv beside", {"mpv", "mplayer"}, {}, "program/mplayer"},
+        {"mplayer on PATH before mpv on PATH", {}, {"mpv", "mplayer"}, "bin/mplayer"},
+        {"neither", {}, {}, ""},
+    };
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path world = dir / "players";
+        fs::remove_all(world);
+        fs::create_directories(world / "program");
+        fs::create_directories(world / "bin");
+        for (const std::string& name : row.beside)
+            fs::copy_file(FAKE_PLAYER, world / "program" / name);
+        for (const std::string& name : row.onPath)
+            fs::copy_file(FAKE_PLAYER, world / "bin" / name);
+        setenv("PATH", (world / "bin").c_str(), 1);
+        EXPECT_EQ(DefaultPlayerPath((world / "program").string()),
+                  row.found.empty() ? std::string() : (world / row.found).string());
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
 } // namespace

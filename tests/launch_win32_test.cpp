@@ -139,6 +139,35 @@ TEST_F(LaunchTest, PlayerGetsTheExactCommandLineAndTheCallReturnsAtOnce)
     EXPECT_FALSE(fs::exists(dir + "\\X")) << "a command ran";
 }
 
+// A player named mpv.exe, in any case, is handed mpv's options through the shell, with Arial by
+// its family name; the stand-in records the command line the shell gave it.
+TEST_F(LaunchTest, APlayerNamedMpvGetsMpvsCommandLine)
+{
+    for (const char* name : {"mpv.exe", "MPV.exe"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = dir + "\\" + (name[0] == 'm' ? "lower" : "upper");
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        const std::string player = folder + "\\" + name;
+        ASSERT_TRUE(CopyFileA(Player().c_str(), player.c_str(), TRUE));
+        fs::remove(out);
+        TAppState state;
+        state.PlayerPath = player;
+        TMovieFields fields;
+        fields.Video = dir + "\\my movie.avi";
+        fields.Subtitle = dir + "\\my sub.srt";
+        fields.OnTop = true;
+        TOsLauncher launcher;
+        ASSERT_TRUE(PlayMovie(state, fields, launcher));
+
+        const std::string parameters = "--ontop --cache=yes --demuxer-max-bytes=1000KiB --sub-font=\"Arial\" "
+            "--sub-codepage=cp1250 --sub-file=\"" + fields.Subtitle + "\" \"" + fields.Video + "\"";
+        EXPECT_EQ(state.CommandLine, parameters);
+        ASSERT_TRUE(WaitForFile(out)) << "the player never ran";
+        EXPECT_EQ(Recorded(out).CommandLine, Started(player, parameters));
+        EXPECT_TRUE(ChildrenEnded());
+    }
+}
+
 // The parameters string is what the program gets, as it stands.
 TEST_F(LaunchTest, ParametersReachTheProgramAsTheyStand)
 {
@@ -339,6 +368,44 @@ TEST_F(LaunchTest, DefaultPlayerIsTheOneBesideTheProgram)
     RemoveDirectoryA((program + "\\mplayer.exe").c_str());
     WriteBytes(program + "\\mplayer.exe", "");
     EXPECT_EQ(DefaultPlayerPath(program), program + "\\mplayer.exe");
+}
+
+// mplayer.exe wherever it is comes before mpv.exe; a portable copy takes only the one beside it.
+TEST_F(LaunchTest, DefaultPlayerIsMplayerThenMpvEachBesideThenOnPath)
+{
+    struct TRow {
+        const char* what;
+        std::vector<std::string> beside, onPath;
+        bool portable;
+        std::string found; // "program\\..." or "bin\\..."
+    };
+    const TRow rows[] = {
+        {"mpv.exe on PATH alone", {}, {"mpv.exe"}, false, "bin\\mpv.exe"},
+        {"mpv.exe beside alone", {"mpv.exe"}, {}, false, "program\\mpv.exe"},
+        {"mplayer.exe on PATH before mpv.exe beside", {"mpv.exe"}, {"mplayer.exe"}, false, "bin\\mplayer.exe"},
+        {"mplayer.exe beside before mpv.exe beside", {"mpv.exe", "mplayer.exe"}, {}, false, "program\\mplayer.exe"},
+        {"mpv.com is not looked for", {"mpv.com"}, {"mpv.com"}, false, ""},
+        {"portable: mpv.exe beside", {"mpv.exe"}, {"mplayer.exe"}, true, "program\\mpv.exe"},
+        {"portable: nothing on PATH", {}, {"mplayer.exe", "mpv.exe"}, true, ""},
+    };
+    const DWORD size = GetEnvironmentVariableA("PATH", nullptr, 0);
+    std::string savedPath(size, '\0');
+    savedPath.resize(GetEnvironmentVariableA("PATH", savedPath.data(), size));
+    int world = 0;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = dir + "\\players" + std::to_string(++world);
+        for (const char* sub : {"", "\\program", "\\bin"})
+            ASSERT_TRUE(CreateDirectoryA((folder + sub).c_str(), nullptr));
+        for (const std::string& name : row.beside)
+            WriteBytes(folder + "\\program\\" + name, "");
+        for (const std::string& name : row.onPath)
+            WriteBytes(folder + "\\bin\\" + name, "");
+        SetEnvironmentVariableA("PATH", (folder + "\\bin").c_str());
+        EXPECT_EQ(DefaultPlayerPath(folder + "\\program", row.portable),
+                  row.found.empty() ? std::string() : folder + "\\" + row.found);
+    }
+    SetEnvironmentVariableA("PATH", savedPath.c_str());
 }
 
 TEST_F(LaunchTest, ExecutablePathIsThisTest)

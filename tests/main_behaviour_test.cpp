@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -185,11 +186,15 @@ TEST(MainBehaviour, URLPlayShowsItsCommandLineEvenWithoutAPlayer)
     }
 }
 
-TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
+// Help over each row of a table for one player; where is what the message says of where the
+// manual is.
+template <std::size_t N>
+void CheckHelp(const THelpCase (&rows)[N], const std::string& player, const std::string& where)
 {
-    for (const THelpCase& row : kHelpCases) {
+    for (const THelpCase& row : rows) {
         SCOPED_TRACE(row.name);
         TMainRig rig;
+        rig.State.PlayerPath = player;
         rig.Launcher.ExistingDocuments = {row.documents.begin(), row.documents.end()};
         rig.Launcher.OpenableLinks = {row.links.begin(), row.links.end()};
         rig.Launcher.FailingOpeners = {row.failing.begin(), row.failing.end()};
@@ -204,16 +209,95 @@ TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
         if (row.told) {
             EXPECT_EQ(rig.MessageBoxes.Shown[0].Owner, TMessageOwner::MainWindow);
             EXPECT_EQ(rig.MessageBoxes.Shown[0].Caption, "kadrix");
-            // Where the user finds the manual: beside a Windows player, or in a Linux terminal,
-            // the command on a short line of its own so that no wrapping cuts it.
-#ifdef _WIN32
-            const char* const where = "man_page.html in the folder of mplayer.exe";
-#else
-            const char* const where = "\nRead it in a terminal with: man mplayer";
-#endif
-            EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find(where), std::string::npos);
+            EXPECT_NE(rig.MessageBoxes.Shown[0].Text.find(where), std::string::npos) << rig.MessageBoxes.Shown[0].Text;
         }
         EXPECT_TRUE(rig.Launcher.Launches.empty());
+    }
+}
+
+// Where the user finds the manual: beside a Windows player, or in a Linux terminal, the command
+// on a short line of its own so that no wrapping cuts it.
+TEST(MainBehaviour, HelpOpensTheFirstManualThatCanShowOrSaysWhereToReadIt)
+{
+#ifdef _WIN32
+    CheckHelp(kHelpCases, kCasesPlayer, "man_page.html in the folder of mplayer.exe");
+#else
+    CheckHelp(kHelpCases, kCasesPlayer, "\nRead it in a terminal with: man mplayer");
+#endif
+}
+
+TEST(MainBehaviour, HelpForMpvOpensMpvsManualOrSaysWhereToReadIt)
+{
+#ifdef _WIN32
+    CheckHelp(kMpvHelpCases, kCasesMpv, "The mpv manual cannot be shown: there is no doc\\manual.pdf in the folder of mpv.exe");
+#else
+    CheckHelp(kMpvHelpCases, kCasesMpv, "The mpv manual cannot be shown on this desktop.\nRead it in a terminal with: man mpv");
+#endif
+}
+
+// A player named mpv gets mpv's options from every way the main window plays, and mplayer's
+// string never reaches it.
+TEST(MainBehaviour, APlayerNamedMpvGetsMpvsOptionsFromEveryPlay)
+{
+    const std::string family = SubtitleFontFamily();
+    const std::string font = family.empty() ? "" : "--sub-font=\"" + family + "\" ";
+    const std::vector<std::string> fontArgument =
+        family.empty() ? std::vector<std::string>{} : std::vector<std::string>{"--sub-font=" + family};
+    const auto movieArgv = [&](std::vector<std::string> front, const std::vector<std::string>& back) {
+        front.insert(front.end(), fontArgument.begin(), fontArgument.end());
+        front.insert(front.end(), back.begin(), back.end());
+        return front;
+    };
+    struct Row {
+        const char* name;
+        std::function<void(TMainRig&)> act;
+        std::string shown;
+        std::vector<std::string> argv;
+    };
+    const Row rows[] = {
+        {"Play with every field",
+         [](TMainRig& rig) {
+             rig.Edit1.Value = "/films/a film.avi";
+             rig.Edit2.Value = "/films/a film.srt";
+             rig.Edit4.Value = "--speed=2";
+             rig.CheckBox1.Value = rig.CheckBox2.Value = rig.CheckBox3.Value = true;
+             rig.Window.Button3Click();
+         },
+         "--fs --ontop --deinterlace=yes --cache=yes --demuxer-max-bytes=1000KiB --speed=2 " + font
+             + "--sub-codepage=cp1250 --sub-file=\"/films/a film.srt\" \"/films/a film.avi\"",
+         movieArgv({"--fs", "--ontop", "--deinterlace=yes", "--cache=yes", "--demuxer-max-bytes=1000KiB", "--speed=2"},
+                   {"--sub-codepage=cp1250", "--sub-file=/films/a film.srt", "/films/a film.avi"})},
+        {"Enter in the video box, a negative cache",
+         [](TMainRig& rig) {
+             rig.State.CacheSize = -1;
+             rig.Edit1.Value = "/films/b.avi";
+             rig.Window.EditKeyDown(TMainEdit::Edit1, TKey::Enter);
+         },
+         font + "--sub-codepage=cp1250 \"/films/b.avi\"", movieArgv({}, {"--sub-codepage=cp1250", "/films/b.avi"})},
+        {"a dropped video",
+         [](TMainRig& rig) { rig.Window.HandleDroppedFiles({"/films/c.mkv"}); },
+         "--cache=yes --demuxer-max-bytes=1000KiB " + font + "--sub-codepage=cp1250 \"/films/c.mkv\"",
+         movieArgv({"--cache=yes", "--demuxer-max-bytes=1000KiB"}, {"--sub-codepage=cp1250", "/films/c.mkv"})},
+        {"the URL's Play",
+         [](TMainRig& rig) {
+             rig.State.CacheSize = 8000;
+             rig.Edit5.Value = "http://host/a b";
+             rig.Window.Button6Click();
+         },
+         "--cache=yes --demuxer-max-bytes=8000KiB http://host/a b",
+         {"--cache=yes", "--demuxer-max-bytes=8000KiB", "http://host/a", "b"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TMainRig rig;
+        rig.State.PlayerPath = kCasesMpv;
+        row.act(rig);
+        EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kCasesMpv, row.shown}}));
+#ifndef _WIN32
+        EXPECT_EQ(rig.Launcher.Argvs, std::vector<std::vector<std::string>>{row.argv});
+#endif
+        EXPECT_EQ(rig.Edit3.Shown, std::vector<std::string>{row.shown});
+        EXPECT_EQ(rig.State.CommandLine, row.shown);
     }
 }
 
@@ -256,6 +340,13 @@ TEST(MainBehaviour, APlayerThatComesToNothingIsToldOf)
           "V:   3.1  78/ 78  1%  1%  0.0% 0 0 62% \x1b[J\rV:   3.1  79/ 79 \x1b[1;31mred\x1b[0m\x07\n"},
          "The player \"" + player + "\" ended at once with status 1. What it printed last:\n\n"
          "V:   3.1  79/ 79 red"},
+        {"mpv's colours left out, as it writes to the terminal of a session of its own",
+         {TProgramFailure::Player, player, {}, 2,
+          "\x1b[0;31m[file] Cannot open file 'a.avi': No such file or directory\n\x1b[0m\x1b[0;31mFailed to "
+          "open a.avi.\n\x1b[0m\x1b[0m\n\x1b[0m\x1b[0mExiting... (Errors when loading file)\n\x1b[0m"},
+         "The player \"" + player + "\" ended at once with status 2. What it printed last:\n\n"
+         "[file] Cannot open file 'a.avi': No such file or directory\nFailed to open a.avi.\n"
+         "Exiting... (Errors when loading file)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -402,3 +493,70 @@ TEST(MainBehaviour, TheSaveAtExitKeepsTheFieldsAsTheyStand)
 }
 
 } // namespace
+
+struct TStartKeepsRow {
+    const char* name;
+    std::vector<std::string> given; // the command line's film; none: the fields are restored
+    void (*user)(TMainRig&);
+    std::string lines5to11;
+};
+
+// A start with a film (a file manager's "Open with", `kadrix film.avi`) fills only the video and
+// its subtitle: what it did not restore, and the user did not touch, is saved as remembered; what
+// the user did is saved as the user left it.
+TEST(MainBehaviour, AStartWithAFilmKeepsTheRememberedRest)
+{
+    const TStartKeepsRow rows[] = {
+        {"a film, nothing touched", {"/m/film.avi"}, [](TMainRig&) {},
+         "/m/film.avi\r\n\r\n-vo null\r\nhttp://h/live\r\n1\r\n0\r\n1\r\n"},
+        {"a film and its subtitle, the parameters typed and a switch set", {"/m/film.avi", "/m/film.srt"},
+         [](TMainRig& rig) {
+             rig.Edit4.Value = "-speed 2";
+             rig.CheckBox2.Value = true;
+         },
+         "/m/film.avi\r\n/m/film.srt\r\n-speed 2\r\nhttp://h/live\r\n1\r\n1\r\n1\r\n"},
+        {"a film, the video then changed by hand", {"/m/film.avi"},
+         [](TMainRig& rig) { rig.Edit1.Value = "/m/other.avi"; },
+         "/m/other.avi\r\n\r\n-vo null\r\nhttp://h/live\r\n1\r\n0\r\n1\r\n"},
+        {"restored, the URL emptied and a switch cleared", {},
+         [](TMainRig& rig) {
+             rig.Edit5.Value.clear();
+             rig.CheckBox1.Value = false;
+         },
+         "/m/old.avi\r\n/m/old.srt\r\n-vo null\r\n\r\n0\r\n0\r\n1\r\n"},
+    };
+    for (const TStartKeepsRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::path folder;
+        for (std::random_device random; folder.empty();) {
+            const auto candidate =
+                std::filesystem::temp_directory_path() / ("kadrix-main-behaviour-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate))
+                folder = candidate;
+        }
+        const std::string iniPath = (folder / "kadrix.ini").string();
+        const std::string head = kCasesPlayer + "\r\n" + folder.string() + "\r\n1000\r\n1\r\n";
+        std::ofstream(iniPath, std::ios::binary)
+            << head << "/m/old.avi\r\n/m/old.srt\r\n-vo null\r\nhttp://h/live\r\n1\r\n0\r\n1\r\n";
+        TMainRig rig;
+        rig.State.ProgramDir = folder.string();
+        TEarlyStart early;
+        TFakeMessageBoxes boxes;
+        LoadIniFile(rig.State, early.Recent, boxes);
+        early.Given = row.given;
+        early.Played = true;
+
+        rig.Window.FormCreate(early);
+        row.user(rig);
+        rig.Window.FormDestroy();
+
+        std::string bytes;
+        {
+            std::ifstream saved(iniPath, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(saved), {});
+        }
+        std::filesystem::remove_all(folder);
+        EXPECT_EQ(bytes, head + row.lines5to11);
+        EXPECT_EQ(rig.MessageBoxes.Shown.size(), 0u);
+    }
+}

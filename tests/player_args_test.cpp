@@ -14,14 +14,26 @@ TMoviePlayRequest Movie(std::string video)
     return r;
 }
 
+// A request, the string shown for it and the player's argv.
+struct Row {
+    const char* name;
+    TMoviePlayRequest request;
+    std::string expected;
+    std::vector<std::string> argv;
+};
+
+template <std::size_t N>
+void CheckMovieRows(const Row (&rows)[N])
+{
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(BuildMovieArgs(row.request), row.expected);
+        EXPECT_EQ(BuildMovieArgv(row.request), row.argv);
+    }
+}
+
 TEST(BuildMovieArgs, StringAndArgvTable)
 {
-    struct Row {
-        const char* name;
-        TMoviePlayRequest request;
-        std::string expected;
-        std::vector<std::string> argv;
-    };
     auto all = Movie("D:\\m\\a.avi");
     all.Fullscreen = all.OnTop = all.Deinterlace = true;
     all.Extra = "-aspect 16:9";
@@ -79,11 +91,103 @@ TEST(BuildMovieArgs, StringAndArgvTable)
         {"no font file leaves -font out", noFont, R"(-cache 1000 -subcp cp1250 -sub "a.srt" "a.avi")",
          {"-cache", "1000", "-subcp", "cp1250", "-sub", "a.srt", "a.avi"}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(BuildMovieArgs(row.request), row.expected);
-        EXPECT_EQ(BuildMovieArgv(row.request), row.argv);
-    }
+    CheckMovieRows(rows);
+}
+
+// mpv's string from the same fields; each row was also played by Debian's mpv 0.35.1 with
+// --vo=null --ao=null added, to the end of a film and without an option error.
+TEST(BuildMovieArgs, MpvStringAndArgvTable)
+{
+    const auto mpv = [](std::string video, std::string family = "Liberation Sans") {
+        TMoviePlayRequest r;
+        r.Dialect = TPlayerDialect::Mpv;
+        r.Video = std::move(video);
+        r.FontFamily = std::move(family);
+        return r;
+    };
+    auto all = mpv("film.avi");
+    all.Fullscreen = all.OnTop = all.Deinterlace = true;
+    all.Extra = "--speed=2 --title=\"two words\"";
+    all.Subtitle = "film.srt";
+    auto noSubtitle = mpv("/home/u/My Movies/a b.avi");
+    noSubtitle.Deinterlace = true;
+    auto blank = mpv("a.avi");
+    blank.Extra = ' ';
+    auto negative = mpv("a.avi");
+    negative.CacheSize = -5;
+    auto zero = mpv("a.avi");
+    zero.CacheSize = 0;
+    auto largest = mpv("a.avi");
+    largest.CacheSize = INT32_MAX;
+    auto windows = mpv(R"(\\srv\films\a "b".avi)", "Arial");
+    windows.Subtitle = R"(C:\subs\)";
+    windows.OnTop = true;
+    auto latin1 = mpv("/m/caf\xe9 \xe0 la cr\xe8me.avi");
+    latin1.Subtitle = "/m/caf\xe9.srt";
+    auto quotes = mpv("/m/with'quote\".avi");
+    quotes.Subtitle = "/m/\"a b\".srt";
+    auto noFont = mpv("a.avi", "");
+    noFont.Subtitle = "a.srt";
+    const std::vector<std::string> cache = {"--cache=yes", "--demuxer-max-bytes=1000KiB"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+
+    const Row rows[] = {
+        {"video alone", mpv("film.avi"),
+         R"(--cache=yes --demuxer-max-bytes=1000KiB --sub-font="Liberation Sans" --sub-codepage=cp1250 "film.avi")",
+         with(cache, {"--sub-font=Liberation Sans", "--sub-codepage=cp1250", "film.avi"})},
+        {"every switch, extra text and a subtitle", all,
+         "--fs --ontop --deinterlace=yes --cache=yes --demuxer-max-bytes=1000KiB --speed=2 --title=\"two words\" "
+         "--sub-font=\"Liberation Sans\" --sub-codepage=cp1250 --sub-file=\"film.srt\" \"film.avi\"",
+         with(with({"--fs", "--ontop", "--deinterlace=yes"}, cache),
+              {"--speed=2", "--title=two words", "--sub-font=Liberation Sans", "--sub-codepage=cp1250",
+               "--sub-file=film.srt", "film.avi"})},
+        {"no subtitle, a name with blanks", noSubtitle,
+         R"(--deinterlace=yes --cache=yes --demuxer-max-bytes=1000KiB --sub-font="Liberation Sans" --sub-codepage=cp1250 "/home/u/My Movies/a b.avi")",
+         with(with({"--deinterlace=yes"}, cache),
+              {"--sub-font=Liberation Sans", "--sub-codepage=cp1250", "/home/u/My Movies/a b.avi"})},
+        {"one blank as extra gives two blanks", blank,
+         R"(--cache=yes --demuxer-max-bytes=1000KiB   --sub-font="Liberation Sans" --sub-codepage=cp1250 "a.avi")",
+         with(cache, {"--sub-font=Liberation Sans", "--sub-codepage=cp1250", "a.avi"})},
+        {"a negative cache leaves the cache out", negative,
+         R"(--sub-font="Liberation Sans" --sub-codepage=cp1250 "a.avi")",
+         {"--sub-font=Liberation Sans", "--sub-codepage=cp1250", "a.avi"}},
+        {"a zero cache leaves the cache out", zero, R"(--sub-font="Liberation Sans" --sub-codepage=cp1250 "a.avi")",
+         {"--sub-font=Liberation Sans", "--sub-codepage=cp1250", "a.avi"}},
+        {"the largest cache", largest,
+         R"(--cache=yes --demuxer-max-bytes=2147483647KiB --sub-font="Liberation Sans" --sub-codepage=cp1250 "a.avi")",
+         {"--cache=yes", "--demuxer-max-bytes=2147483647KiB", "--sub-font=Liberation Sans",
+          "--sub-codepage=cp1250", "a.avi"}},
+        {"Windows paths: backslashes and quotes as they stand", windows,
+         R"(--ontop --cache=yes --demuxer-max-bytes=1000KiB --sub-font="Arial" --sub-codepage=cp1250 --sub-file="C:\subs\" "\\srv\films\a "b".avi")",
+         with(with({"--ontop"}, cache),
+              {"--sub-font=Arial", "--sub-codepage=cp1250", R"(--sub-file=C:\subs\)", R"(\\srv\films\a "b".avi)"})},
+        {"Latin-1 names pass as their bytes", latin1,
+         "--cache=yes --demuxer-max-bytes=1000KiB --sub-font=\"Liberation Sans\" --sub-codepage=cp1250 "
+         "--sub-file=\"/m/caf\xe9.srt\" \"/m/caf\xe9 \xe0 la cr\xe8me.avi\"",
+         with(cache, {"--sub-font=Liberation Sans", "--sub-codepage=cp1250", "--sub-file=/m/caf\xe9.srt",
+                      "/m/caf\xe9 \xe0 la cr\xe8me.avi"})},
+        {"double quotes in Linux names shown unchanged, kept in the argv", quotes,
+         R"(--cache=yes --demuxer-max-bytes=1000KiB --sub-font="Liberation Sans" --sub-codepage=cp1250 --sub-file="/m/"a b".srt" "/m/with'quote".avi")",
+         with(cache, {"--sub-font=Liberation Sans", "--sub-codepage=cp1250", "--sub-file=/m/\"a b\".srt",
+                      "/m/with'quote\".avi"})},
+        {"no font family leaves --sub-font out", noFont,
+         R"(--cache=yes --demuxer-max-bytes=1000KiB --sub-codepage=cp1250 --sub-file="a.srt" "a.avi")",
+         with(cache, {"--sub-codepage=cp1250", "--sub-file=a.srt", "a.avi"})},
+    };
+    CheckMovieRows(rows);
+}
+
+// The dialect changes nothing of mplayer's string, and the mpv fields change nothing of it either.
+TEST(BuildMovieArgs, MplayerStringIgnoresTheFontFamily)
+{
+    auto request = Movie("D:\\m\\a.avi");
+    const std::string before = BuildMovieArgs(request);
+    request.FontFamily = "Liberation Sans";
+    EXPECT_EQ(BuildMovieArgs(request), before);
+    EXPECT_EQ(before, R"(-cache 1000 -font "C:\WINDOWS\fonts\arial.ttf" -subcp cp1250 "D:\m\a.avi")");
 }
 
 TEST(BuildMovieArgs, SwitchesOffStartsWithCache)
@@ -112,6 +216,69 @@ TEST(BuildUrlArgs, StringAndArgvTable)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(BuildUrlArgs(row.url, row.cache), row.expected);
         EXPECT_EQ(BuildUrlArgv(row.url, row.cache), row.argv);
+    }
+}
+
+TEST(BuildUrlArgs, MpvStringAndArgvTable)
+{
+    struct Row {
+        const char* name;
+        std::string url;
+        int cache;
+        std::string expected;
+        std::vector<std::string> argv;
+    } rows[] = {
+        {"plain", "http://h/s", 1000, "--cache=yes --demuxer-max-bytes=1000KiB http://h/s",
+         {"--cache=yes", "--demuxer-max-bytes=1000KiB", "http://h/s"}},
+        {"as typed, blanks split", "http://h/a b --mute=yes", 20000,
+         "--cache=yes --demuxer-max-bytes=20000KiB http://h/a b --mute=yes",
+         {"--cache=yes", "--demuxer-max-bytes=20000KiB", "http://h/a", "b", "--mute=yes"}},
+        {"quotes group", "\"http://h/a b\"", 100, "--cache=yes --demuxer-max-bytes=100KiB \"http://h/a b\"",
+         {"--cache=yes", "--demuxer-max-bytes=100KiB", "http://h/a b"}},
+        {"a negative cache leaves the cache out", "mms://x", -5, "mms://x", {"mms://x"}},
+        {"the smallest int too", "u", INT32_MIN, "u", {"u"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(BuildUrlArgs(row.url, row.cache, TPlayerDialect::Mpv), row.expected);
+        EXPECT_EQ(BuildUrlArgv(row.url, row.cache, TPlayerDialect::Mpv), row.argv);
+    }
+}
+
+TEST(PlayerDialect, FollowsTheProgramsName)
+{
+    constexpr auto mpv = TPlayerDialect::Mpv;
+    constexpr auto mplayer = TPlayerDialect::Mplayer;
+    const struct {
+        const char* name;
+        TPathStyle style;
+        std::string path;
+        TPlayerDialect dialect;
+    } rows[] = {
+        {"Debian's mpv", TPathStyle::Posix, "/usr/bin/mpv", mpv},
+        {"a bare name", TPathStyle::Posix, "mpv", mpv},
+        {"Debian's mplayer", TPathStyle::Posix, "/usr/bin/mplayer", mplayer},
+        {"Linux names keep their case", TPathStyle::Posix, "/usr/bin/MPV", mplayer},
+        {"a Windows name on Linux", TPathStyle::Posix, "/opt/mpv.exe", mplayer},
+        {"a folder named mpv", TPathStyle::Posix, "/opt/mpv/mplayer", mplayer},
+        {"another program that starts with mpv", TPathStyle::Posix, "/usr/bin/mpv-wrapper", mplayer},
+        {"no player", TPathStyle::Posix, "", mplayer},
+        {"a backslash is part of a Linux name", TPathStyle::Posix, R"(C:\mpv\mpv)", mplayer},
+        {"mpv.exe", TPathStyle::Windows, R"(C:\Program Files\mpv\mpv.exe)", mpv},
+        {"mpv.com, its console twin", TPathStyle::Windows, R"(C:\mpv\mpv.com)", mpv},
+        {"any case on Windows", TPathStyle::Windows, R"(D:\Tools\MPV.EXE)", mpv},
+        {"mixed case", TPathStyle::Windows, R"(\\srv\share\Mpv.Com)", mpv},
+        {"after a drive alone", TPathStyle::Windows, "C:mpv.exe", mpv},
+        {"a forward slash", TPathStyle::Windows, "C:/mpv/mpv.exe", mpv},
+        {"a bare Windows name", TPathStyle::Windows, "mpv.exe", mpv},
+        {"mplayer.exe", TPathStyle::Windows, R"(C:\mplayer\mplayer.exe)", mplayer},
+        {"no extension on Windows", TPathStyle::Windows, R"(C:\mpv\mpv)", mplayer},
+        {"another extension", TPathStyle::Windows, R"(C:\mpv\mpv.bat)", mplayer},
+        {"a folder named mpv.exe", TPathStyle::Windows, R"(C:\mpv.exe\mplayer.exe)", mplayer},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PlayerDialect(row.path, row.style), row.dialect);
     }
 }
 
@@ -158,6 +325,9 @@ TEST(WindowsLayout, PlayerBesideTheProgram)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.programDir);
         EXPECT_EQ(WindowsPlayerBeside(row.programDir), row.player);
+        std::string mpv = row.player;
+        mpv.replace(mpv.rfind("mplayer.exe"), 11, "mpv.exe");
+        EXPECT_EQ(WindowsPlayerBeside(row.programDir, "mpv.exe"), mpv);
     }
 }
 

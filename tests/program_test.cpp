@@ -196,4 +196,64 @@ TEST(Program, StartsInItsOrderWiresTheDialogsAndSavesOnceAtClose)
     }
 }
 
+// Ends that are no close: a signal or a lost display (End) saves once, as a close would, and shows
+// no box, as nobody is left to answer it; the session manager's save before a logout that may yet
+// be called off (SaveForSession) saves now and leaves the close its own save.
+TEST(Program, TheSessionsEndSavesOnceAndAsksNothing)
+{
+    const TProgramFolder folder;
+    const std::string head = folder.In("mplayer") + "\r\n" + folder.Path.string() + "\r\n1000\r\n1\r\n";
+    const std::string ini = folder.In("kadrix.ini");
+    const auto saved = [&](const char* video) {
+        return head + video + "\r\n\r\n\r\n\r\n0\r\n0\r\n0\r\n";
+    };
+    TSteps steps;
+    TAppState state;
+    TStepLauncher launcher(steps);
+    TStepMessageBoxes boxes(steps);
+
+    {
+        WriteBytes(ini, head);
+        TStepWindows windows(state, launcher, boxes, steps);
+        TProgram program(windows);
+        program.Start(state, folder.In("kadrix"), {}, launcher);
+        windows.Edit1.Value = "/m/asked.avi";
+        program.SaveForSession();
+        EXPECT_EQ(ReadBytes(ini), saved("/m/asked.avi"));
+        windows.Edit1.Value = "/m/closed.avi";
+        windows.Close();
+        EXPECT_EQ(ReadBytes(ini), saved("/m/closed.avi"));
+    }
+    {
+        WriteBytes(ini, head);
+        TStepWindows windows(state, launcher, boxes, steps);
+        TProgram program(windows);
+        program.Start(state, folder.In("kadrix"), {}, launcher);
+        windows.Edit1.Value = "/m/ended.avi";
+        program.End();
+        EXPECT_EQ(ReadBytes(ini), saved("/m/ended.avi"));
+        windows.Edit1.Value = "/m/after.avi";
+        program.End();
+        windows.Close();
+        EXPECT_EQ(ReadBytes(ini), saved("/m/ended.avi")) << "saved twice";
+    }
+    {
+        // What could not be kept (a folder took the file's place) goes to standard error only.
+        WriteBytes(ini, head);
+        TStepWindows windows(state, launcher, boxes, steps);
+        TProgram program(windows);
+        program.Start(state, folder.In("kadrix"), {}, launcher);
+        std::filesystem::remove(ini);
+        std::filesystem::create_directory(ini);
+        windows.Edit1.Value = "/m/lost.avi";
+        steps.clear();
+        testing::internal::CaptureStderr();
+        program.End();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(steps, TSteps{}) << "a box at the session's end";
+        EXPECT_EQ(printed, "kadrix: Your changes were not saved to " + ini + ":\nit is not a file.\n");
+        std::filesystem::remove(ini);
+    }
+}
+
 } // namespace

@@ -557,3 +557,87 @@ TEST(ProgramWin32, ASaveThatFailsAtCloseSaysSo)
     ASSERT_TRUE(program.EndsWell());
     EXPECT_EQ(ReadWholeFile(ini).Bytes, settings);
 }
+
+namespace {
+
+// The texts of a box's lines, as one.
+std::string BoxText(HWND box)
+{
+    std::string said;
+    for (HWND text = FindWindowExA(box, nullptr, "Static", nullptr); text;
+         text = FindWindowExA(box, text, "Static", nullptr))
+        said += TextOf(text);
+    return said;
+}
+
+HWND WaitForBox(DWORD process)
+{
+    HWND box = nullptr;
+    WaitUntil([&] {
+        TFound found{process, {}, {}};
+        EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
+        box = found.Boxes.empty() ? nullptr : found.Boxes[0];
+        return box != nullptr;
+    });
+    return box;
+}
+
+// QuietSettings with the fields remembered, so that what the video box holds is saved.
+std::string RememberingSettings(const std::string& folder)
+{
+    return folder + "\\mplayer.exe\r\n" + folder + "\r\n1000\r\n1\r\n\r\n\r\n\r\n\r\n0\r\n0\r\n0\r\n";
+}
+
+} // namespace
+
+// Windows ends the session (a logout, a shutdown) with the window open: the fields are saved once
+// it says that the session ends, before it ends the process; a close after that saves no more.
+TEST(ProgramWin32, TheSessionsEndSavesWhatACloseWould)
+{
+    const std::string folder = TStartedProgram::FolderFor("kadrix-session-");
+    TStartedProgram program("kadrix-session-", RememberingSettings(folder));
+    ASSERT_TRUE(program.Started) << ProgramPath();
+    const HWND main = WaitForWindow(program.Child.dwProcessId, "Tmain");
+    ASSERT_NE(main, nullptr);
+    const std::string ini = program.In("kadrix.ini");
+    const HWND edit1 = FindWindowExA(main, nullptr, "Edit", nullptr);
+    SendMessageA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\films\\at logoff.avi"));
+
+    EXPECT_TRUE(SendMessageA(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF)) << "kadrix held the logoff up";
+    EXPECT_EQ(ReadWholeFile(ini).Bytes.find("at logoff"), std::string::npos) << "saved before the session ended";
+    SendMessageA(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    const std::string saved = ReadWholeFile(ini).Bytes;
+    EXPECT_NE(saved.find("\r\nC:\\films\\at logoff.avi\r\n"), std::string::npos) << saved;
+
+    SendMessageA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\films\\later.avi"));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.EndsWell());
+    EXPECT_EQ(ReadWholeFile(ini).Bytes, saved);
+}
+
+// A kadrix.ini made read-only on purpose is kept as it is, and the close says so, once.
+TEST(ProgramWin32, AReadOnlySettingsFileIsKeptAndTheCloseSaysSo)
+{
+    const std::string folder = TStartedProgram::FolderFor("kadrix-readonly-");
+    const std::string settings = RememberingSettings(folder);
+    TStartedProgram program("kadrix-readonly-", settings);
+    ASSERT_TRUE(program.Started) << ProgramPath();
+    const HWND main = WaitForWindow(program.Child.dwProcessId, "Tmain");
+    ASSERT_NE(main, nullptr);
+    const std::string ini = program.In("kadrix.ini");
+    ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    const HWND edit1 = FindWindowExA(main, nullptr, "Edit", nullptr);
+    SendMessageA(edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\films\\kept.avi"));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+
+    const HWND box = WaitForBox(program.Child.dwProcessId);
+    ASSERT_NE(box, nullptr) << "no box at close";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), main);
+    const std::string said = BoxText(box);
+    EXPECT_NE(said.find("kadrix.ini is read-only: your changes were not saved"), std::string::npos) << said;
+    EXPECT_NE(said.find(ini), std::string::npos) << said;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(program.EndsWell()) << "another box came, or kadrix did not end";
+    SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadWholeFile(ini).Bytes, settings);
+}

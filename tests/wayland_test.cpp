@@ -207,22 +207,11 @@ bool WindowShownIn(const std::string& log)
     return log.find(".set_app_id(\"kadrix\")") != std::string::npos && log.find(".enter(wl_output@") != std::string::npos;
 }
 
-// A copy of kadrix whose kadrix.ini names the fake player, on the given Wayland and X setup
-// (an empty value removes the variable), waited on until it shows its window and has started
-// the player, or until it ends, then ended.
-TRun RunKadrix(const QStringList& arguments, const std::string& runtime,
-               const std::vector<std::pair<QString, QString>>& environmentChanges, TUnaskedXDisplay* x = nullptr,
-               const std::function<bool(const std::string&)>& windowShown = WindowShownIn)
+// The environment kadrix runs in on the test's compositor: no display of the machine's, the fake
+// player's record in argvFile, and the changes given (an empty value removes the variable).
+QProcessEnvironment KadrixEnvironment(const std::string& runtime, const std::string& argvFile,
+                                      const std::vector<std::pair<QString, QString>>& environmentChanges)
 {
-    QTemporaryDir dir;
-    const QString program = dir.filePath(QStringLiteral("kadrix"));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(KADRIX_MODULE), dir.filePath(QStringLiteral("kadrix-qt.so"))));
-    WriteBytes(ToBytes(dir.filePath(QStringLiteral("kadrix.ini"))),
-               std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path()) + "\r\n1000\r\n0\r\n");
-    const std::string argvFile = ToBytes(dir.filePath(QStringLiteral("argv")));
-    const std::string errorsFile = ToBytes(dir.filePath(QStringLiteral("errors")));
-
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_SESSION_TYPE",
                              "FAKE_PLAYER_WAIT"})
@@ -242,6 +231,27 @@ TRun RunKadrix(const QStringList& arguments, const std::string& runtime,
         else
             environment.insert(name, value);
     }
+    return environment;
+}
+
+// A copy of kadrix whose kadrix.ini names the fake player, on the given Wayland and X setup
+// (an empty value removes the variable), waited on until it shows its window and has started
+// the player, or until it ends, then ended.
+TRun RunKadrix(const QStringList& arguments, const std::string& runtime,
+               const std::vector<std::pair<QString, QString>>& environmentChanges, TUnaskedXDisplay* x = nullptr,
+               const std::function<bool(const std::string&)>& windowShown = WindowShownIn)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("kadrix"));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(KADRIX_MODULE), dir.filePath(QStringLiteral("kadrix-qt.so"))));
+    WriteBytes(ToBytes(dir.filePath(QStringLiteral("kadrix.ini"))),
+               std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path()) + "\r\n1000\r\n0\r\n");
+    const std::string argvFile = ToBytes(dir.filePath(QStringLiteral("argv")));
+    const std::string errorsFile = ToBytes(dir.filePath(QStringLiteral("errors")));
+
+    const QProcessEnvironment environment = KadrixEnvironment(runtime, argvFile, environmentChanges);
+
     // A player kadrix started becomes this test's child when kadrix ends first.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     QProcess kadrix;
@@ -385,6 +395,46 @@ TEST(Wayland, WhereTheWindowCannotComeUpStartsNothing)
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Errors, "kadrix: no display could be opened (is WAYLAND_DISPLAY or DISPLAY set?)\n");
     }
+}
+
+// The compositor gone under the window (a crash, a logout that takes it along): the toolkit ends
+// kadrix at once, and kadrix saves first what a close would have, here the film it was started
+// with and the remembered rest.
+TEST(Wayland, TheCompositorsEndSavesFirst)
+{
+    TWeston weston;
+    ASSERT_TRUE(weston.Started) << weston.Log();
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("kadrix"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX), program));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KADRIX_MODULE), dir.filePath(QStringLiteral("kadrix-qt.so"))));
+    const std::string ini = ToBytes(dir.filePath(QStringLiteral("kadrix.ini")));
+    const std::string head = std::string(FAKE_PLAYER) + "\r\n" + ToBytes(dir.path()) + "\r\n1000\r\n1\r\n";
+    const std::string rest = "-vo null\r\nhttp://h/s\r\n1\r\n0\r\n1\r\n";
+    WriteBytes(ini, head + "/m/old.avi\r\n\r\n" + rest);
+    const std::string errorsFile = ToBytes(dir.filePath(QStringLiteral("errors")));
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    QProcess kadrix;
+    kadrix.setProcessEnvironment(KadrixEnvironment(ToBytes(weston.Runtime.path()),
+                                                   ToBytes(dir.filePath(QStringLiteral("argv"))),
+                                                   {{QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0")}}));
+    kadrix.setStandardErrorFile(FromBytes(errorsFile));
+    kadrix.start(program, {QStringLiteral("/m/film.avi")});
+    ASSERT_TRUE(kadrix.waitForStarted());
+    WaitUntil([&] { return WindowShownIn(ReadBytes(errorsFile)) || kadrix.waitForFinished(10); });
+    ASSERT_TRUE(WindowShownIn(ReadBytes(errorsFile))) << KadrixLines(ReadBytes(errorsFile));
+
+    ASSERT_TRUE(weston.Crash());
+    const bool ended = kadrix.waitForFinished(60000);
+    if (!ended)
+        kadrix.kill();
+    kadrix.waitForFinished();
+    AllChildrenGone(true, Servers);
+
+    ASSERT_TRUE(ended) << "kadrix ran on without its compositor";
+    EXPECT_EQ(kadrix.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kadrix.exitCode(), 1);
+    EXPECT_EQ(ReadBytes(ini), head + "/m/film.avi\r\n\r\n" + rest);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ add_dependencies(launch_win32_test fake_player_win32)
 
 kadrix_win32_tests(kadrix_core
   ini_file_test
+  ini_sessions_test
 )
 
 # What the settings dialog, its cache size field and the folder picker do, with no toolkit.

@@ -229,6 +229,10 @@ LRESULT Tmain::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
             OnClose();
         DestroyWindow(Handle());
         return 0;
+    case WM_ENDSESSION:
+        if (wParam && OnSessionEnd)
+            OnSessionEnd();
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

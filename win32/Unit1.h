@@ -22,6 +22,9 @@ public:
     TMainWindow& MainWindow() { return *Main; }
     // Run on WM_CLOSE, before the window is destroyed: the program saves there.
     std::function<void()> OnClose;
+    // Run when Windows ends the session (a logout, a shutdown) with the window open: the process
+    // is ended once the message is answered, so the program saves there.
+    std::function<void()> OnSessionEnd;
 
     // One message of the loop, with Tab between the controls.
     void Dispatch(MSG& message);

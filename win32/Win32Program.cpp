@@ -18,6 +18,7 @@ TMainWindow& TWin32ProgramWindows::MakeMainWindow(std::function<void()> close)
 {
     Main.emplace(State, Launcher, FileDialogs, MessageBoxes);
     Main->OnClose = std::move(close);
+    Main->OnSessionEnd = SessionEnd;
     MessageBoxes.MainWindow = Main->Handle();
     // Left at CW_USEDEFAULT the system picks the place, wine its top left corner.
     CentreOnScreen(Main->Handle());

@@ -24,6 +24,8 @@ public:
 
     // Until the main window is gone.
     void RunMessageLoop();
+    // What the main window runs when the session ends under it; set before it is made.
+    std::function<void()> SessionEnd;
 
     // Each none until it is made.
     Tmain* MainWindow() { return Main ? &*Main : nullptr; }

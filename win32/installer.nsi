@@ -38,6 +38,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ICON "${FILES}/kadrix.ico"
 !define MUI_UNICON "${FILES}/kadrix.ico"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TEXT "Setup will install ${PRODUCT} ${VERSION}, a small front end for the media players mplayer and mpv.$\r$\n$\r$\nEither player works, and neither comes with it: ${PRODUCT} takes mplayer.exe, else mpv.exe, from PATH, or the one chosen in its Settings.$\r$\n$\r$\n$_CLICK"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\kadrix.exe"
 !define MUI_FINISHPAGE_RUN_NOTCHECKED
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\readme.txt"

@@ -1,4 +1,4 @@
-// kadrix.exe: the program's start, its message loop, and its close on WM_CLOSE.
+// kadrix.exe: the program's start, its message loop, and its close on WM_CLOSE or the session's end.
 #include "core/CommandLine.h"
 #include "core/Launcher.h"
 #include "core/Program.h"
@@ -51,6 +51,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     TWin32FileDialogs fileDialogs;
     TWin32ProgramWindows windows(state, launcher, fileDialogs, messageBoxes, show);
     TProgram program(windows);
+    windows.SessionEnd = [&program] { program.End(); };
     program.Start(state, ExecutablePath(), arguments, launcher);
     windows.RunMessageLoop();
     return 0;
