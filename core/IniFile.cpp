@@ -173,8 +173,13 @@ TIniLocation IniFileLocation(const std::string& programDir, TPathStyle style)
     // and an installed program's folder is not writable at all.
     if (std::string beside = IniFileBeside(programDir, style); NameExists(beside))
         return {std::move(beside), true};
+    // A user folder the system cannot name to us (on Windows, one whose name the code page cannot
+    // hold) gives no file at all, which cannot be made, rather than one at the root of a drive.
+    const std::string config = ConfigFolder();
+    if (config.empty())
+        return {{}, false};
     const char* separator = style == TPathStyle::Windows ? "\\" : "/";
-    return {ConfigFolder() + separator + "kadrix" + separator + "kadrix.ini", false};
+    return {config + separator + "kadrix" + separator + "kadrix.ini", false};
 }
 
 std::string DefaultMovieDir(const std::string& programDir, bool portable)

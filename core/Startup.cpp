@@ -132,9 +132,13 @@ std::vector<std::string> ArgumentsThatCount(int argc, const char* const* argv)
 std::string InformationAsked(const std::vector<std::string>& arguments, const std::string& startFolder)
 {
     const auto first = std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return !a.empty(); });
-    if (first == arguments.end() || (*first != "--help" && *first != "--version"))
+    if (first == arguments.end())
         return {};
-    if (NameExists(GivenArguments({*first}, startFolder)[0]))
+    // Windows programs have always been asked for help with /?, a name no Windows file can have.
+    const bool windowsHelp = kNativePathStyle == TPathStyle::Windows && *first == "/?";
+    if (!windowsHelp && *first != "--help" && *first != "--version")
+        return {};
+    if (!windowsHelp && NameExists(GivenArguments({*first}, startFolder)[0]))
         return {};
     if (*first == "--version")
         return "kadrix " KADRIX_VERSION "\n";

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,6 +147,21 @@ public:
     virtual bool Write(void* file, const char* bytes, unsigned long count, unsigned long& written);
 };
 std::string SaveWholeFile(const std::string& path, const std::string& contents, TSaveDisk& disk);
+
+// Why ShellExecuteA's answer means the program did not start, in words; nothing when it started.
+std::string ShellOpenFailure(std::intptr_t answer);
+
+// The ANSI code page's bytes as UTF-16, for a wide call; NULs within are kept.
+std::wstring WidenedAnsi(const std::string& ansi);
+
+// A path a wide call gave, as kadrix names paths: in the ANSI code page as it stands, else by its
+// short name; empty when the code page cannot say either (the file is not there, or the disk
+// keeps no short names).
+std::string AnsiPathName(const std::wstring& path);
+
+// The file this process was started from, as the system names it; ExecutablePath is this as
+// AnsiPathName gives it, so it is empty where kadrix cannot name its own folder.
+std::wstring ExecutableWidePath();
 #endif
 
 // The user's folders: home, the one programs keep their settings in, and Videos (which need

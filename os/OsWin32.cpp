@@ -1,10 +1,14 @@
-// The OS layer on Win32, through the ANSI calls: every name is the bytes of the ANSI code page,
-// as kadrix.ini and the fields hold them.
+// The OS layer on Win32. Every name kadrix holds is the bytes of the ANSI code page, as kadrix.ini
+// and the fields hold them; the files themselves are reached through the wide calls, which take a
+// path of any length. A name the code page cannot hold (a folder in Cyrillic on a Western
+// system) is taken by its short name, which is plain ASCII and names the same file.
 #include "os/Os.h"
 #include "os/ProgramFailures.h"
 
 #include "core/PlayerArgs.h"
 
+#include <cstdio>
+#include <cwctype>
 #include <optional>
 #include <string>
 
@@ -13,6 +17,98 @@
 #include <shlobj.h>
 
 namespace {
+
+// The ANSI code page's bytes as UTF-16, for the wide calls.
+std::wstring Widened(const std::string& ansi)
+{
+    if (ansi.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), size);
+    return wide;
+}
+
+// The name in the ANSI code page, or nothing when a character of it has no byte there: a name
+// with a stand-in character would name another file, or none.
+std::optional<std::string> Narrowed(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    BOOL lost = FALSE;
+    // A UTF-8 code page holds every character, and takes no question about lost ones.
+    BOOL* asked = GetACP() == CP_UTF8 ? nullptr : &lost;
+    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_ACP, flags, wide.data(), length, nullptr, 0, nullptr, asked);
+    if (size <= 0 || lost)
+        return std::nullopt;
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, flags, wide.data(), length, ansi.data(), size, nullptr, asked);
+    if (lost)
+        return std::nullopt;
+    return ansi;
+}
+
+constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+
+// The name a wide call takes for path. A short path goes as it stands, so that NUL, CON and
+// \\.\pipe\ keep naming their devices. A longer one than the plain calls take goes whole, with
+// the prefix that lifts the limit; that prefix takes the path exactly as written, so it is made
+// whole first (C:\\kadrix.ini, a relative name, / for \).
+std::wstring FileName(const std::string& path)
+{
+    std::wstring wide = Widened(path);
+    if (wide.size() < MAX_PATH - 12 || wide.starts_with(kLongPrefix))
+        return wide;
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return wide;
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(wide.c_str(), size, full.data(), nullptr));
+    if (full.starts_with(L"\\\\.\\"))
+        return full;
+    if (full.starts_with(L"\\\\"))
+        return std::wstring(kLongPrefix) + L"UNC" + full.substr(1);
+    return std::wstring(kLongPrefix) + full;
+}
+
+// What a wide call gave back, as kadrix names it: as it is where the code page holds it, else by
+// its short name; nothing when neither can be said in the code page.
+std::string AnsiName(std::wstring wide)
+{
+    if (wide.starts_with(std::wstring(kLongPrefix) + L"UNC\\"))
+        wide = L"\\\\" + wide.substr(kLongPrefix.size() + 4);
+    else if (wide.starts_with(kLongPrefix))
+        wide = wide.substr(kLongPrefix.size());
+    if (std::optional<std::string> ansi = Narrowed(wide))
+        return *ansi;
+    const std::wstring name = wide.size() < MAX_PATH - 12 ? wide : std::wstring(kLongPrefix) + wide;
+    const DWORD size = GetShortPathNameW(name.c_str(), nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring shortName(size, L'\0');
+    shortName.resize(GetShortPathNameW(name.c_str(), shortName.data(), size));
+    if (shortName.starts_with(kLongPrefix))
+        shortName = shortName.substr(kLongPrefix.size());
+    return Narrowed(shortName).value_or(std::string());
+}
+
+// A program past the plain calls' limit is handed to the shell by its short name: the shell and
+// the programs it starts take no longer one.
+std::string ShellTarget(const std::string& target)
+{
+    if (target.size() < MAX_PATH || target.starts_with('"'))
+        return target;
+    const std::wstring name = FileName(target);
+    const DWORD size = GetShortPathNameW(name.c_str(), nullptr, 0);
+    if (size == 0)
+        return target;
+    std::wstring shortName(size, L'\0');
+    shortName.resize(GetShortPathNameW(name.c_str(), shortName.data(), size));
+    const std::string ansi = AnsiName(shortName);
+    return ansi.empty() || ansi.size() >= MAX_PATH ? target : ansi;
+}
 
 // What ShellExecuteA's answer of 32 or less means, in the words its message box uses.
 std::string WhyNotStarted(INT_PTR code)
@@ -47,16 +143,16 @@ std::string WhyNotStarted(INT_PTR code)
 void ShellOpen(TProgramFailure::TWhat what, const std::string& target, const std::string& parameters)
 {
     const auto code = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(nullptr, "open", target.c_str(), parameters.c_str(), "", SW_SHOWNORMAL));
-    if (code <= 32)
-        ReportProgramFailure({what, target, WhyNotStarted(code), 0, {}});
+        ShellExecuteA(nullptr, "open", ShellTarget(target).c_str(), parameters.c_str(), "", SW_SHOWNORMAL));
+    if (const std::string failure = ShellOpenFailure(code); !failure.empty())
+        ReportProgramFailure({what, target, failure, 0, {}});
 }
 
 DWORD Attributes(const std::string& path)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         return INVALID_FILE_ATTRIBUTES;
-    return GetFileAttributesA(path.c_str());
+    return GetFileAttributesW(FileName(path).c_str());
 }
 
 // The folder part with its separator kept, so that a drive root stays C:\ and never becomes C:,
@@ -74,9 +170,9 @@ void CreateFolders(const std::string& folder)
         const std::string part = folder.substr(0, at);
         // A drive, the start of a share name, or an existing folder: nothing to make.
         if (!part.empty() && part.back() != ':' && part.back() != '\\' && part.back() != '/')
-            CreateDirectoryA(part.c_str(), nullptr);
+            CreateDirectoryW(FileName(part).c_str(), nullptr);
     }
-    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryW(FileName(folder).c_str(), nullptr);
 }
 
 // A full disk takes a write only in part; every count is compared.
@@ -130,7 +226,7 @@ std::optional<std::string> ReadAll(HANDLE file)
 // as it was, or 0.
 DWORD RewriteInPlace(TSaveDisk& disk, const std::string& path, const std::string& contents)
 {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    const HANDLE file = CreateFileW(FileName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
@@ -165,10 +261,50 @@ std::string ErrorText(DWORD error)
 
 std::string ShellFolder(int folder)
 {
-    char buffer[MAX_PATH + 1] = {};
-    if (SHGetFolderPathA(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, buffer) != S_OK)
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, buffer) != S_OK)
         return {};
-    return buffer;
+    return AnsiName(buffer);
+}
+
+// Whether name is one GetTempFileName gives, and so one a save of ours made: kdx, one to four
+// hexadecimal digits, .tmp.
+bool IsTemporaryName(const std::wstring& name)
+{
+    const auto lower = [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); };
+    if (name.size() < 8 || name.size() > 11)
+        return false;
+    std::wstring folded;
+    for (const wchar_t c : name)
+        folded += lower(c);
+    if (!folded.starts_with(L"kdx") || !folded.ends_with(L".tmp"))
+        return false;
+    for (std::size_t at = 3; at < folded.size() - 4; ++at)
+        if (!std::iswxdigit(folded[at]))
+            return false;
+    return true;
+}
+
+// What a save that was ended halfway left beside the file (a kill, a power cut): the temporary
+// files of ours that were last written before this process started. A save of another kadrix
+// running now writes its own after that, and holds it open, unshared, while it does.
+void RemoveLeftTemporaries(const std::string& folder)
+{
+    FILETIME started{}, unused{};
+    if (!GetProcessTimes(GetCurrentProcess(), &started, &unused, &unused, &unused))
+        return;
+    WIN32_FIND_DATAW found{};
+    const std::string in = folder.empty() ? std::string(".\\") : folder;
+    const HANDLE search = FindFirstFileW(FileName(in + "kdx*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0
+            && IsTemporaryName(found.cFileName) && CompareFileTime(&found.ftLastWriteTime, &started) < 0)
+            if (const std::optional<std::string> name = Narrowed(found.cFileName))
+                DeleteFileW(FileName(in + *name).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 // The first program of this name in a folder of PATH, as the shell would find it typed by name;
@@ -247,9 +383,12 @@ std::string GetSystemDir(TSystemDirKind kind)
     case sdSystem:
         length = GetSystemDirectoryA(buffer, sizeof buffer);
         break;
-    case sdCurrent:
-        length = GetCurrentDirectoryA(sizeof buffer, buffer);
-        break;
+    case sdCurrent: {
+        // The folder a user started kadrix in may be of any length, as may the paths in it.
+        std::wstring current(GetCurrentDirectoryW(0, nullptr), L'\0');
+        current.resize(GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data()));
+        return AnsiName(current);
+    }
     }
     // A folder too long for the buffer gives its needed size and no text.
     if (length == 0 || length >= sizeof buffer)
@@ -281,11 +420,40 @@ std::string DefaultPlayerPath(const std::string& programDir, bool portable)
     return {};
 }
 
+std::string ShellOpenFailure(std::intptr_t answer)
+{
+    return answer <= 32 ? WhyNotStarted(answer) : std::string();
+}
+
+std::wstring ExecutableWidePath()
+{
+    // A path cut to the buffer comes back as long as the buffer.
+    for (DWORD size = MAX_PATH + 1; size <= 65536; size *= 2) {
+        std::wstring path(size, L'\0');
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
+        if (length == 0)
+            return {};
+        if (length < size) {
+            path.resize(length);
+            return path;
+        }
+    }
+    return {};
+}
+
 std::string ExecutablePath()
 {
-    char buffer[MAX_PATH + 1] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    return length < sizeof buffer ? std::string(buffer, length) : std::string();
+    return AnsiName(ExecutableWidePath());
+}
+
+std::wstring WidenedAnsi(const std::string& ansi)
+{
+    return Widened(ansi);
+}
+
+std::string AnsiPathName(const std::wstring& path)
+{
+    return AnsiName(path);
 }
 
 bool FileExists(const std::string& path)
@@ -316,8 +484,9 @@ bool IsDevice(const std::string& path)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         return false;
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(FileName(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     const bool device = GetFileType(file) != FILE_TYPE_DISK;
@@ -327,9 +496,11 @@ bool IsDevice(const std::string& path)
 
 TFileRead ReadWholeFile(const std::string& path, std::size_t limit)
 {
+    if (path.empty())
+        return {TFileRead::Missing, {}, {}};
     if (IsDevice(path))
         return {TFileRead::NotAFile, {}, {}};
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(FileName(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -337,7 +508,7 @@ TFileRead ReadWholeFile(const std::string& path, std::size_t limit)
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return {TFileRead::NotAFile, {}, {}};
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    const HANDLE file = CreateFileW(FileName(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {TFileRead::Unreadable, {}, ErrorText(GetLastError())};
@@ -363,19 +534,37 @@ bool CreateEmptyFile(const std::string& path)
 {
     if (const std::string folder = FolderWithSeparator(path); !folder.empty())
         CreateFolders(folder);
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(FileName(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);
     return true;
 }
 
+// The names GetTempFileName gives, made here: it takes no folder longer than MAX_PATH - 14.
 std::string TSaveDisk::MakeTemporary(const std::string& folder)
 {
-    char name[MAX_PATH + 1] = {};
-    if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "kdx", 0, name) == 0)
-        return {};
-    return name;
+    std::string base = folder.empty() ? std::string(".") : folder;
+    if (base.back() != '\\' && base.back() != '/' && base.back() != ':')
+        base += '\\';
+    const DWORD start = GetTickCount() + GetCurrentProcessId();
+    for (DWORD tried = 0; tried < 0xFFFF; ++tried) {
+        const DWORD number = (start + tried) % 0xFFFF + 1;
+        char name[16];
+        std::snprintf(name, sizeof name, "kdx%lX.tmp", static_cast<unsigned long>(number));
+        const HANDLE file = CreateFileW(FileName(base + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return base + name;
+        }
+        // Anything but a name taken is the folder's answer (it refuses, it is not there).
+        if (const DWORD error = GetLastError(); error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return {};
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return {};
 }
 
 bool TSaveDisk::Write(void* file, const char* bytes, unsigned long count, unsigned long& written)
@@ -394,7 +583,7 @@ TLeftAlone SaveLeavesAlone(const std::string& path)
     // A folder or a device in its place is never replaced, and a read-only file says to keep it.
     if (IsDevice(path))
         return TLeftAlone::NotAFile;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(FileName(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return TLeftAlone::None;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -410,8 +599,10 @@ std::string SaveWholeFile(const std::string& path, const std::string& contents, 
 {
     if (SaveLeavesAlone(path) != TLeftAlone::None)
         return {};
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring name = FileName(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    RemoveLeftTemporaries(FolderWithSeparator(path));
     const std::string temporaryName = disk.MakeTemporary(FolderWithSeparator(path));
     if (temporaryName.empty()) {
         const DWORD error = GetLastError();
@@ -421,8 +612,9 @@ std::string SaveWholeFile(const std::string& path, const std::string& contents, 
         const DWORD rewritten = RewriteInPlace(disk, path, contents);
         return rewritten ? ErrorText(rewritten) : std::string();
     }
-    const char* temporary = temporaryName.c_str();
-    const HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    const std::wstring temporaryWide = FileName(temporaryName);
+    const wchar_t* temporary = temporaryWide.c_str();
+    const HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                     nullptr);
     DWORD error = 0;
     bool whole = false;
@@ -438,14 +630,14 @@ std::string SaveWholeFile(const std::string& path, const std::string& contents, 
     // wine's keeps the new file's attributes, so a hidden kadrix.ini would come out shown: the
     // new file gets the old one's first.
     if (whole && exists)
-        SetFileAttributesA(temporary, attributes);
+        SetFileAttributesW(temporary, attributes);
     const bool replaced = whole
-        && (exists ? ReplaceFileA(path.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                   : MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        && (exists ? ReplaceFileW(name.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                   : MoveFileExW(temporary, name.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
     if (whole && !replaced)
         error = GetLastError();
     if (!replaced)
-        DeleteFileA(temporary);
+        DeleteFileW(temporary);
     return replaced ? std::string() : ErrorText(error ? error : ERROR_WRITE_FAULT);
 }
 

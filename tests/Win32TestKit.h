@@ -60,6 +60,18 @@ inline void ExpectScaled(long actual, int layoutPixels, const char* what)
     }
 }
 
+// An edge of a control, at its place in the layout scaled: exactly at 96 pixels per inch, and at
+// any other resolution the nearest pixel to it (half a pixel off at most), so that the edges of
+// controls that touch in the layout touch on the screen too, and none is a pixel off.
+inline void ExpectEdge(long actual, int layoutPixels, const char* what)
+{
+    if (ScreenDpiSeen() == 96) {
+        EXPECT_EQ(actual, layoutPixels) << what;
+    } else {
+        EXPECT_NEAR(actual, OnScreen(layoutPixels), 0.5) << what;
+    }
+}
+
 enum { kNoButton = -1 };
 
 // A control where its window's layout puts it: on parent, of the row's class, showing its
@@ -89,6 +101,10 @@ RECT ExpectLaidOut(HWND control, HWND parent, const TWindowLayout& layout, const
     if (place.Width) {
         ExpectScaled(rect.right - rect.left, place.Width, "width");
         ExpectScaled(rect.bottom - rect.top, place.Height, "height");
+        ExpectEdge(rect.left, place.Left, "left edge");
+        ExpectEdge(rect.top, place.Top, "top edge");
+        ExpectEdge(rect.right, place.Left + place.Width, "right edge");
+        ExpectEdge(rect.bottom, place.Top + place.Height, "bottom edge");
     }
     return rect;
 }

@@ -49,6 +49,8 @@ struct TAnswer {
     std::string Name;
     bool Open = true;
     SIZE Size{};
+    // A name typed that the ANSI code page cannot hold, in place of Name.
+    std::wstring WideName{};
 };
 
 HWND FindDialog(DWORD thread, HWND owner)
@@ -100,9 +102,12 @@ bool RunDialog(TOpenDialog& dialog, HWND owner, const TAnswer& answer, TShown& s
         shown.Filter = static_cast<int>(SendMessageA(types, CB_GETCURSEL, 0, 0)) + 1;
         // The name box is a combo box with an edit in it.
         shown.Name = WindowText(GetDlgItem(box, cmb13));
-        char folder[MAX_PATH] = {};
-        SendMessageA(box, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
-        shown.Folder = folder;
+        // The dialog is a wide one, and answers its own messages in wide characters.
+        wchar_t folder[MAX_PATH] = {};
+        SendMessageW(box, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(folder));
+        char ansi[MAX_PATH * 2] = {};
+        WideCharToMultiByte(CP_ACP, 0, folder, -1, ansi, sizeof ansi, nullptr, nullptr);
+        shown.Folder = ansi;
 
         if (answer.Filter) {
             SendMessageA(types, CB_SETCURSEL, answer.Filter - 1, 0);
@@ -112,6 +117,8 @@ bool RunDialog(TOpenDialog& dialog, HWND owner, const TAnswer& answer, TShown& s
         }
         if (!answer.Name.empty())
             SetWindowTextA(GetDlgItem(box, cmb13), answer.Name.c_str());
+        if (!answer.WideName.empty())
+            SetWindowTextW(GetDlgItem(box, cmb13), answer.WideName.c_str());
         if (answer.Size.cx)
             SetWindowPos(box, nullptr, 0, 0, answer.Size.cx, answer.Size.cy, SWP_NOMOVE | SWP_NOZORDER);
         const int button = answer.Open ? IDOK : IDCANCEL;
@@ -266,3 +273,34 @@ TEST_F(FileDialogWin32, ATypedNameOfAFileThatDoesNotExistIsTaken)
 }
 
 } // namespace
+
+// A file whose name the ANSI code page cannot hold (Cyrillic on a Western system) comes back by
+// its short name, which names that file, and not with stand-ins that name none; the working
+// folder is the file's.
+TEST_F(FileDialogWin32, AFileOfANameOutsideTheCodePageComesByItsShortName)
+{
+    const std::wstring name = L"\x0444\x0438\x043B\x044C\x043C.avi";
+    const std::wstring inside = L"\x043F\x0430\x043F\x043A\x0430";
+    const std::wstring folder = std::wstring(Folder.begin(), Folder.end()) + L"\\" + inside;
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const HANDLE made = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+    TOpenDialog dialog;
+    dialog.Filter = kFilter;
+    dialog.InitialDir = Folder;
+
+    TShown shown;
+    EXPECT_TRUE(RunDialog(dialog, Owner, {2, "", true, {}, folder + L"\\" + name}, shown));
+
+    EXPECT_EQ(dialog.FileName.find('?'), std::string::npos) << dialog.FileName;
+    EXPECT_TRUE(FileExists(dialog.FileName)) << dialog.FileName;
+    wchar_t wide[MAX_PATH] = {}, found[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, dialog.FileName.c_str(), -1, wide, MAX_PATH);
+    GetLongPathNameW(wide, found, MAX_PATH);
+    EXPECT_EQ(std::wstring(found), folder + L"\\" + name);
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    GetLongPathNameW(current, current, MAX_PATH);
+    EXPECT_EQ(std::wstring(current), folder);
+}

@@ -415,4 +415,44 @@ TEST_F(LaunchTest, ExecutablePathIsThisTest)
     EXPECT_EQ(fs::path(path).filename().string(), "launch_win32_test.exe");
 }
 
+// A player past MAX_PATH, for which the shell takes no name that long: it is started by its short
+// name, which names the same program; its parameters reach it as they stand.
+TEST_F(LaunchTest, APlayerPastMaxPathStartsByItsShortName)
+{
+    const std::string deep = dir + "\\" + std::string(150, 'p') + "\\" + std::string(150, 'q');
+    const std::wstring wide = L"\\\\?\\" + std::wstring(deep.begin(), deep.end());
+    // Made and removed by wide calls, which the test folder's own removal cannot do past MAX_PATH.
+    struct TMade {
+        std::vector<std::wstring> Names;
+        ~TMade()
+        {
+            for (auto name = Names.rbegin(); name != Names.rend(); ++name)
+                if (!DeleteFileW(name->c_str()))
+                    RemoveDirectoryW(name->c_str());
+        }
+    } made;
+    for (const std::wstring& folder : {wide.substr(0, wide.size() - 151), wide}) {
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        made.Names.push_back(folder);
+    }
+    const std::string fake = Player();
+    const std::wstring built(fake.begin(), fake.end());
+    ASSERT_TRUE(CopyFileW(built.c_str(), (wide + L"\\mplayer.exe").c_str(), TRUE));
+    made.Names.push_back(wide + L"\\mplayer.exe");
+    const std::string player = deep + "\\mplayer.exe";
+    ASSERT_GT(player.size(), static_cast<std::size_t>(MAX_PATH));
+    ASSERT_TRUE(FileExists(player));
+
+    StartProgram(player, "-fs \"a film.avi\"", {});
+
+    const TRecord record = Recorded(out);
+    ASSERT_TRUE(record.CommandLine.ends_with("\" -fs \"a film.avi\"")) << record.CommandLine;
+    const std::string started = record.CommandLine.substr(1, record.CommandLine.find('"', 1) - 1);
+    ASSERT_LT(started.size(), static_cast<std::size_t>(MAX_PATH)) << started;
+    wchar_t found[32768] = {};
+    GetLongPathNameW(std::wstring(started.begin(), started.end()).c_str(), found, 32768);
+    EXPECT_EQ(L"\\\\?\\" + std::wstring(found), wide + L"\\mplayer.exe") << started;
+    EXPECT_TRUE(ChildrenEnded());
+}
+
 } // namespace

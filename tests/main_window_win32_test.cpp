@@ -394,6 +394,63 @@ TEST(MainWindowWin32, DroppedFilesFillTheFieldsAndPlay)
     }
 }
 
+// Files dropped as Explorer hands them over today: the names in UTF-16.
+void DropWide(Tmain& window, const std::vector<std::wstring>& files)
+{
+    std::wstring names;
+    for (const std::wstring& file : files)
+        names += file + L'\0';
+    names += L'\0';
+    const std::size_t bytes = names.size() * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), bytes);
+    GlobalUnlock(block);
+    PostMessageA(window.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+    Pump(window);
+}
+
+// A film whose name the ANSI code page cannot hold (Cyrillic on a Western system) is played by
+// its short name, which names that file, and not with stand-ins that name none; a name the code
+// page holds comes as it is.
+TEST(MainWindowWin32, DroppedFilesOfAnyNameArePlayedByNamesThatFindThem)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"kadrix-drop-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring cyrillic = folder + L"\\\x0444\x0438\x043B\x044C\x043C.avi";
+    const std::wstring western = folder + L"\\caf\x00E9.avi";
+    for (const std::wstring& film : {cyrillic, western}) {
+        const HANDLE made = CreateFileW(film.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(made, INVALID_HANDLE_VALUE);
+        CloseHandle(made);
+    }
+    for (const std::wstring& film : {cyrillic, western}) {
+        TRig rig;
+        DropWide(rig.Window, {film});
+        const std::string field = WindowText(rig.Window.Edit1);
+        SCOPED_TRACE(field);
+        EXPECT_EQ(field.find('?'), std::string::npos);
+        EXPECT_TRUE(FileExists(field));
+        wchar_t wide[MAX_PATH] = {}, found[MAX_PATH] = {};
+        MultiByteToWideChar(CP_ACP, 0, field.c_str(), -1, wide, MAX_PATH);
+        GetLongPathNameW(wide, found, MAX_PATH);
+        EXPECT_EQ(std::wstring(found), film);
+        EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kPlayer, MovieArgs(field)}}));
+    }
+    char westernAnsi[MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, western.c_str(), -1, westernAnsi, MAX_PATH, nullptr, nullptr);
+    TRig rig;
+    DropWide(rig.Window, {western});
+    EXPECT_EQ(WindowText(rig.Window.Edit1), westernAnsi);
+    for (const std::wstring& film : {cyrillic, western})
+        DeleteFileW(film.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 TEST(MainWindowWin32, PlayHandsThePlayerTheFieldsWithTheirBytesUnchanged)
 {
     TRig rig;

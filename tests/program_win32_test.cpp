@@ -50,6 +50,24 @@ BOOL CALLBACK Collect(HWND window, LPARAM into)
     return TRUE;
 }
 
+// Ends a started kadrix.exe that is still running, and lets its handles go.
+void EndChild(const PROCESS_INFORMATION& child)
+{
+    if (WaitForSingleObject(child.hProcess, 0) == WAIT_TIMEOUT)
+        TerminateProcess(child.hProcess, 1);
+    WaitForSingleObject(child.hProcess, 5000);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+}
+
+// Whether it ended by itself within 20 s, with status 0.
+bool EndedWell(const PROCESS_INFORMATION& child)
+{
+    DWORD code = 1;
+    return WaitForSingleObject(child.hProcess, 20000) == WAIT_OBJECT_0 && GetExitCodeProcess(child.hProcess, &code)
+        && code == 0;
+}
+
 // kadrix.exe copied into a folder of its own and started there, as a user starts it; whatever
 // is left running at the end is ended, and the folder goes.
 struct TStartedProgram {
@@ -85,13 +103,8 @@ struct TStartedProgram {
     }
     ~TStartedProgram()
     {
-        if (Started) {
-            if (WaitForSingleObject(Child.hProcess, 0) == WAIT_TIMEOUT)
-                TerminateProcess(Child.hProcess, 1);
-            WaitForSingleObject(Child.hProcess, 5000);
-            CloseHandle(Child.hThread);
-            CloseHandle(Child.hProcess);
-        }
+        if (Started)
+            EndChild(Child);
         std::error_code ignored;
         std::filesystem::remove_all(Folder, ignored);
     }
@@ -109,13 +122,7 @@ struct TStartedProgram {
     std::string In(const std::string& name) const { return Folder + "\\" + name; }
     // This build's kadrix.exe, under another name too.
     bool Copy(const std::string& name) const { return CopyFileA(ProgramPath().c_str(), In(name).c_str(), TRUE); }
-    // Whether it ended by itself within 20 s, with status 0.
-    bool EndsWell() const
-    {
-        DWORD code = 1;
-        return WaitForSingleObject(Child.hProcess, 20000) == WAIT_OBJECT_0 && GetExitCodeProcess(Child.hProcess, &code)
-            && code == 0;
-    }
+    bool EndsWell() const { return EndedWell(Child); }
 
     std::string Folder;
     PROCESS_INFORMATION Child{};
@@ -234,7 +241,7 @@ TEST(ProgramWin32, SplitsItsOwnCommandLine)
     SetEnvironmentVariableA("FAKE_PLAYER_OUT", nullptr);
 }
 
-// --help and --version write to the standard output kadrix.exe was handed and end with status
+// --help, /? and --version write to the standard output kadrix.exe was handed and end with status
 // 0, showing no window and making no settings file.
 TEST(ProgramWin32, HelpAndVersionGoToTheStandardOutput)
 {
@@ -244,6 +251,9 @@ TEST(ProgramWin32, HelpAndVersionGoToTheStandardOutput)
     } rows[] = {
         {" --version", "kadrix " KADRIX_VERSION "\r\n"},
         {" --help a.avi", "Usage: kadrix [video [subtitle]]\r\n"},
+        // Windows users ask a program for help so.
+        {" /?", "Usage: kadrix [video [subtitle]]\r\n"},
+        {" /? a.avi", "Usage: kadrix [video [subtitle]]\r\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tail);
@@ -640,4 +650,178 @@ TEST(ProgramWin32, AReadOnlySettingsFileIsKeptAndTheCloseSaysSo)
     ASSERT_TRUE(program.EndsWell()) << "another box came, or kadrix did not end";
     SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadWholeFile(ini).Bytes, settings);
+}
+
+namespace {
+
+// kadrix.exe copied, with its player and an empty kadrix.ini, into a folder of a name only the
+// wide calls can make (one outside the ANSI code page, or past MAX_PATH), and started there as
+// Explorer starts it: by its name, in its folder.
+struct TStartedInWideFolder {
+    explicit TStartedInWideFolder(const std::wstring& name) : Folder(WideTemp() + name)
+    {
+        Made = CreateDirectoryW(Long(Folder).c_str(), nullptr);
+        const std::wstring built = WideOf(ProgramPath());
+        Made = Made && CopyFileW(built.c_str(), Long(In(L"kadrix.exe")).c_str(), TRUE)
+            && CopyFileW(built.c_str(), Long(In(L"mplayer.exe")).c_str(), TRUE);
+        const HANDLE ini = CreateFileW(Long(In(L"kadrix.ini")).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                                       nullptr);
+        Made = Made && ini != INVALID_HANDLE_VALUE;
+        CloseHandle(ini);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        // A program's path past MAX_PATH is no name to start it by: the shell starts it by its
+        // short name, and so does the test.
+        std::wstring program = In(L"kadrix.exe");
+        if (program.size() >= MAX_PATH) {
+            std::wstring shortName(MAX_PATH, L'\0');
+            shortName.resize(GetShortPathNameW(Long(program).c_str(), shortName.data(), MAX_PATH));
+            program = shortName.starts_with(L"\\\\?\\") ? shortName.substr(4) : shortName;
+        }
+        std::wstring commandLine = L"\"" + program + L"\"";
+        Started = Made
+            && CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, Folder.c_str(), &startup,
+                              &Child);
+    }
+    ~TStartedInWideFolder()
+    {
+        if (Started)
+            EndChild(Child);
+        for (const wchar_t* name : {L"kadrix.exe", L"mplayer.exe", L"kadrix.ini"})
+            DeleteFileW(Long(In(name)).c_str());
+        RemoveDirectoryW(Long(Folder).c_str());
+    }
+    TStartedInWideFolder(const TStartedInWideFolder&) = delete;
+    TStartedInWideFolder& operator=(const TStartedInWideFolder&) = delete;
+
+    static std::wstring WideOf(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+    static std::wstring WideTemp()
+    {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        return temp;
+    }
+    static std::wstring Long(const std::wstring& path) { return L"\\\\?\\" + path; }
+    std::wstring In(const std::wstring& name) const { return Folder + L"\\" + name; }
+    bool EndsWell() const { return EndedWell(Child); }
+    std::string Settings() const
+    {
+        const HANDLE file = CreateFileW(Long(In(L"kadrix.ini")).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        std::string bytes(65536, '\0');
+        DWORD got = 0;
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+        CloseHandle(file);
+        bytes.resize(got);
+        return bytes;
+    }
+
+    std::wstring Folder;
+    bool Made = false;
+    bool Started = false;
+    PROCESS_INFORMATION Child{};
+};
+
+// The long name of a path kadrix wrote, for comparing with the folder it names.
+std::wstring LongName(const std::string& ansi)
+{
+    const std::wstring wide(ansi.begin(), ansi.end());
+    std::wstring full(32768, L'\0');
+    full.resize(GetLongPathNameW(wide.c_str(), full.data(), static_cast<DWORD>(full.size())));
+    return full;
+}
+
+} // namespace
+
+// Unpacked into a folder named in Cyrillic or CJK on a Western system, or into one whose path
+// takes 250 characters (kadrix.ini's then longer than MAX_PATH), kadrix.exe uses the kadrix.ini
+// beside it: it starts without a word, takes the player beside it and its folder for the movies,
+// and saves there at close, not in %APPDATA%.
+TEST(ProgramWin32, PortableFromAFolderOfAnyName)
+{
+    const std::wstring temp = TStartedInWideFolder::WideTemp();
+    const struct {
+        const char* name;
+        std::wstring folder;
+    } rows[] = {
+        {"Cyrillic", L"\x043A\x0430\x0434\x0440\x0438\x043A\x0441"},
+        {"CJK", L"\x5F71\x7247\x64AD\x653E"},
+        {"250 characters", std::wstring(250 - temp.size(), L'k')},
+    };
+    const std::string appData = ConfigFolder() + "\\kadrix\\kadrix.ini";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        DeleteFileA(appData.c_str());
+        TStartedInWideFolder program(row.folder);
+        ASSERT_TRUE(program.Made);
+        ASSERT_TRUE(program.Started) << GetLastError();
+        if (row.folder.size() > MAX_PATH / 2) {
+            ASSERT_EQ(program.Folder.size(), 250u);
+        }
+
+        // No box: the settings, the player and the movie folder were all found.
+        HWND main = nullptr;
+        TFound found{program.Child.dwProcessId, {}, {}};
+        WaitUntil([&] {
+            found = {program.Child.dwProcessId, {}, {}};
+            EnumWindows(Collect, reinterpret_cast<LPARAM>(&found));
+            main = found.MainWindows.empty() ? nullptr : found.MainWindows[0];
+            return main != nullptr || !found.Boxes.empty();
+        });
+        ASSERT_NE(main, nullptr) << "a box came first: " << (found.Boxes.empty() ? "" : TextOf(found.Boxes[0]));
+        const std::string video = "C:\\films\\any name.avi";
+        SendMessageA(FindWindowExA(main, nullptr, "Edit", nullptr), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(video.c_str()));
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(program.EndsWell());
+
+        const std::string saved = program.Settings();
+        const std::size_t firstEnd = saved.find("\r\n"), secondEnd = saved.find("\r\n", firstEnd + 2);
+        ASSERT_NE(secondEnd, std::string::npos) << saved;
+        EXPECT_EQ(LongName(saved.substr(0, firstEnd)), program.In(L"mplayer.exe")) << saved;
+        EXPECT_EQ(LongName(saved.substr(firstEnd + 2, secondEnd - firstEnd - 2)), program.Folder) << saved;
+        EXPECT_NE(saved.find("\r\n" + video + "\r\n"), std::string::npos) << saved;
+        EXPECT_FALSE(PathExists(appData)) << "the settings went to %APPDATA%";
+    }
+}
+
+// A save at close where neither the folder nor kadrix.ini takes a write, as Program Files to an
+// ordinary user (refusing_folder_test.sh makes such a folder under wine and runs this): the box
+// over the window names the file and gives the system's reason, that access was denied, and not
+// that some file was not found; the old settings stay.
+TEST(ProgramWin32, ASaveWhereTheFolderRefusesGivesTheSystemsReason)
+{
+    const char* given = std::getenv("KADRIX_REFUSING_FOLDER");
+    if (!given)
+        GTEST_SKIP() << "needs a folder that refuses writing: refusing_folder_test.sh";
+    const std::string folder = given, ini = folder + "\\kadrix.ini";
+    const std::string old = ReadWholeFile(ini).Bytes;
+    ASSERT_EQ(old, QuietSettings(folder));
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    std::string commandLine = "\"" + folder + "\\kadrix.exe\"";
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                               &startup, &child));
+    const HWND main = WaitForWindow(child.dwProcessId, "Tmain");
+    ASSERT_NE(main, nullptr);
+    SendMessageA(FindWindowExA(main, nullptr, "Edit", nullptr), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("C:\\films\\lost.avi"));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+
+    const HWND box = WaitForBox(child.dwProcessId);
+    ASSERT_NE(box, nullptr) << "no box at close";
+    const std::string said = BoxText(box);
+    char* denied = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, ERROR_ACCESS_DENIED, 0, reinterpret_cast<char*>(&denied), 0, nullptr);
+    std::string reason = denied ? denied : "";
+    LocalFree(denied);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r'))
+        reason.pop_back();
+    EXPECT_NE(said.find(ini + ":\n" + reason + "\n"), std::string::npos) << said;
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(EndedWell(child));
+    EndChild(child);
+    EXPECT_EQ(ReadWholeFile(ini).Bytes, old);
 }

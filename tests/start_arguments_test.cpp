@@ -153,6 +153,12 @@ TEST(StartArguments, HelpAndVersionUnlessAFileOfThatName)
         {{"--version=1"}, none, nothing},
         {{"--help"}, with, nothing},
         {{"--version"}, with, version},
+        // /? is how Windows programs are asked, and no Windows file has that name; elsewhere it
+        // is a path like any other.
+        {{"/?"}, none, kNativePathStyle == TPathStyle::Windows ? usage : nothing},
+        {{"/?", "a.avi"}, with, kNativePathStyle == TPathStyle::Windows ? usage : nothing},
+        {{"a.avi", "/?"}, none, nothing},
+        {{"/?x"}, none, nothing},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.arguments) + " in " + row.folder);

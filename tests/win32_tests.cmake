@@ -30,7 +30,13 @@ add_dependencies(launch_win32_test fake_player_win32)
 kadrix_win32_tests(kadrix_core
   ini_file_test
   ini_sessions_test
+  os_win32_test
 )
+target_link_libraries(os_win32_test PRIVATE shell32 ole32 uuid)
+# These make and remove files under the prefix's one %APPDATA% (which wine takes from the registry
+# whatever the environment says) and at the root of its drive, and one moves %APPDATA% for a
+# while, which the launch test reads: they must not run at the same time.
+set_tests_properties(ini_file_test ini_sessions_test os_win32_test launch_win32_test PROPERTIES RESOURCE_LOCK user_files)
 
 # What the settings dialog, its cache size field and the folder picker do, with no toolkit.
 kadrix_win32_tests(kadrix_core
@@ -77,6 +83,11 @@ target_compile_definitions(program_win32_test PRIVATE KADRIX_EXE="$<TARGET_FILE:
 target_link_libraries(program_win32_test PRIVATE version shell32)
 add_dependencies(program_win32_test kadrix fake_player_win32)
 
+# A save at close in a folder that refuses writing, as Program Files to an ordinary user.
+add_test(NAME refusing_folder_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/refusing_folder_test.sh
+  $<TARGET_FILE:program_win32_test> $<TARGET_FILE:kadrix>)
+set_tests_properties(refusing_folder_test PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+
 # The same windows on a 120 pixels per inch screen, a 125 % one.
 add_test(NAME dpi_layout_test COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/dpi_layout_test.sh 120
   $<TARGET_FILE:main_window_win32_test> $<TARGET_FILE:settings_dialog_win32_test>
@@ -101,10 +112,13 @@ set_tests_properties(imports_test zip_test PROPERTIES TIMEOUT 60)
 # activation, and so the focus, from each other. One at a time.
 set(window_tests main_window_win32_test modal_dialog_win32_test spin_edit_win32_test
   settings_dialog_win32_test file_dialog_win32_test folder_picker_win32_test program_win32_test
-  accessibility_win32_test dpi_layout_test)
+  accessibility_win32_test dpi_layout_test refusing_folder_test)
 set_tests_properties(${window_tests} PROPERTIES RESOURCE_LOCK display)
 # Labels pick the tests that lean on the display or on started processes, for runs of their own
 # (ctest -L 'window|launch'). kadrix.exe as a whole both shows windows and starts the player.
 set_tests_properties(${window_tests} PROPERTIES LABELS window)
 set_tests_properties(launch_win32_test PROPERTIES LABELS launch)
 set_tests_properties(program_win32_test PROPERTIES LABELS "window;launch")
+set_tests_properties(refusing_folder_test PROPERTIES LABELS "window;launch")
+# kadrix.exe in a folder of any name must leave %APPDATA%\kadrix alone, which the settings tests use.
+set_tests_properties(program_win32_test PROPERTIES RESOURCE_LOCK "display;user_files")

@@ -1,5 +1,7 @@
 #include "win32/Unit1.h"
 
+#include "os/Os.h"
+
 #include "core/Layout.h"
 
 #include <shellapi.h>
@@ -264,12 +266,20 @@ LRESULT CALLBACK Tmain::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
 void Tmain::DropFiles(HDROP drop)
 {
     std::vector<std::string> files;
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-        std::string name(length + 1, '\0');
-        DragQueryFileA(drop, i, name.data(), length + 1);
-        name.resize(length);
+        // The shell hands the names over in UTF-16: one the ANSI code page cannot hold comes by
+        // its short name, and only where it has none with the code page's stand-ins, as the ANSI
+        // call gives it, which names no file.
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring wide(length + 1, L'\0');
+        DragQueryFileW(drop, i, wide.data(), length + 1);
+        wide.resize(length);
+        std::string name = AnsiPathName(wide);
+        if (name.empty()) {
+            name.assign(DragQueryFileA(drop, i, nullptr, 0) + 1, '\0');
+            name.resize(DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size())));
+        }
         files.push_back(name);
     }
     DragFinish(drop);

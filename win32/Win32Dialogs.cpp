@@ -5,6 +5,7 @@
 
 #include <commdlg.h>
 
+#include <string>
 #include <vector>
 
 void TWin32MessageBoxes::Show(const TMessage& message)
@@ -64,19 +65,33 @@ UINT_PTR CALLBACK PlaceOnScreen(HWND hook, UINT message, WPARAM, LPARAM lParam)
     return 0;
 }
 
+// A chosen file as kadrix names it: a name outside the code page by its short name; a typed one
+// that has none (no such file yet) with the code page's stand-ins, which name no file.
+std::string Chosen(const std::wstring& wide)
+{
+    if (std::string name = AnsiPathName(wide); !name.empty())
+        return name;
+    const int length = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string name(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), length, name.data(), size, nullptr, nullptr);
+    return name;
+}
+
 } // namespace
 
 bool TWin32FileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
 {
-    const std::string filter = Win32Filter(dialog.Filter);
-    const std::string initialDir = Win32InitialDir(dialog.InitialDir);
-    // Long enough for any path the shell hands back.
-    std::vector<char> file(32768, '\0');
+    const std::wstring filter = WidenedAnsi(Win32Filter(dialog.Filter));
+    const std::wstring initialDir = WidenedAnsi(Win32InitialDir(dialog.InitialDir));
+    // Long enough for any path the shell hands back. The wide dialog, so that a file of a name the
+    // ANSI code page cannot hold comes back as itself, not with stand-ins.
+    std::vector<wchar_t> file(32768, L'\0');
     const auto slash = dialog.FileName.find_last_of("\\/:");
-    const std::string name = slash == std::string::npos ? dialog.FileName : dialog.FileName.substr(slash + 1);
+    const std::wstring name = WidenedAnsi(slash == std::string::npos ? dialog.FileName : dialog.FileName.substr(slash + 1));
     name.copy(file.data(), file.size() - 1);
 
-    OPENFILENAMEA box{};
+    OPENFILENAMEW box{};
     box.lStructSize = sizeof box;
     box.hwndOwner = static_cast<HWND>(owner.Window);
     box.lpstrFilter = filter.c_str();
@@ -91,12 +106,13 @@ bool TWin32FileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
     // cancelling changes nothing; confirmed, it leaves it in the chosen file's folder, which a
     // player started next inherits, also when the name was typed with another folder.
     const std::string before = GetSystemDir(sdCurrent);
-    if (!GetOpenFileNameA(&box)) {
+    if (!GetOpenFileNameW(&box)) {
         SetCurrentDirectoryA(before.c_str());
         return false;
     }
     dialog.FilterIndex = static_cast<int>(box.nFilterIndex);
-    dialog.FileName = file.data();
-    SetCurrentDirectoryA(dialog.FileName.substr(0, box.nFileOffset).c_str());
+    const std::wstring chosen = file.data();
+    dialog.FileName = Chosen(chosen);
+    SetCurrentDirectoryW(chosen.substr(0, box.nFileOffset).c_str());
     return true;
 }

@@ -35,6 +35,18 @@ bool Tell(const std::string& text)
     return WriteFile(out, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) && written == lines.size();
 }
 
+// Where kadrix.exe's folder has a name the ANSI code page cannot hold and no short name either,
+// kadrix could name neither kadrix.ini beside it nor the player there: it says so and starts
+// nothing, rather than keep its settings in some other file.
+void TellFolderUnnamed()
+{
+    std::wstring text = L"kadrix cannot run from this folder:\n\n" + ExecutableWidePath()
+        + L"\n\nIts name has characters that the system's ANSI code page (" + std::to_wstring(GetACP())
+        + L") cannot hold, and the drive keeps no short name for it, so kadrix can find neither kadrix.ini "
+          L"nor mplayer.exe there. Move kadrix to a folder whose name holds none of them.";
+    MessageBoxW(nullptr, text.c_str(), L"kadrix", MB_OK | MB_ICONWARNING);
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
@@ -45,6 +57,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     const std::string asked = InformationAsked(arguments, GetSystemDir(sdCurrent));
     if (!asked.empty())
         return Tell(asked) ? 0 : 1;
+    const std::string executable = ExecutablePath();
+    if (executable.empty()) {
+        TellFolderUnnamed();
+        return 1;
+    }
     TAppState state;
     TOsLauncher launcher;
     TWin32MessageBoxes messageBoxes;
@@ -52,7 +69,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     TWin32ProgramWindows windows(state, launcher, fileDialogs, messageBoxes, show);
     TProgram program(windows);
     windows.SessionEnd = [&program] { program.End(); };
-    program.Start(state, ExecutablePath(), arguments, launcher);
+    program.Start(state, executable, arguments, launcher);
     windows.RunMessageLoop();
     return 0;
 }
