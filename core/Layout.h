@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 // The three windows as a user sees them, for both front ends to build: each control's place,
@@ -29,9 +30,13 @@ struct TControlLayout {
     const char* Caption;
     // A label names the control it stands before.
     const char* LabelFor = "";
-    // What assistive tools call the control where no label names it or its caption repeats
-    // another's; a field with a label is called by its label.
+    // What assistive tools call the control where no label names it, its caption repeats
+    // another's or its caption carries blanks for the look; a field with a label is called by its
+    // label.
     const char* AccessibleName = "";
+    // The letter that with Alt reaches the control, or for a label or group its field; it stands
+    // in the caption, which shows it underlined while Alt is held. None where 0.
+    char Shortcut = 0;
 };
 
 struct TWindowLayout {
@@ -50,6 +55,10 @@ struct TWindowLayout {
     // Its place in the window's client area.
     TPlace ClientPlace(std::string_view name) const;
 };
+
+// The caption with the shortcut's letter marked by the "&" before its first appearance, and any
+// "&" of its own doubled, as both toolkits take a caption with a shortcut.
+std::string ShortcutCaption(const TControlLayout& control);
 
 // The main window.
 extern const TWindowLayout kMainLayout;

@@ -70,6 +70,13 @@ void TMainWindow::PointLoadDialogs(const std::string& folder)
     Controls.OpenDialog2.InitialDir = folder;
 }
 
+std::string StartedNotice(const std::string& playerPath, const std::string& commandLine, TPathStyle style)
+{
+    const std::size_t cut = playerPath.find_last_of(style == TPathStyle::Windows ? "\\/:" : "/");
+    const std::string name = cut == std::string::npos ? playerPath : playerPath.substr(cut + 1);
+    return "Started " + name + ": " + commandLine;
+}
+
 void TMainWindow::FormCreate(const TEarlyStart& early)
 {
     for (const TMessage& message : early.Messages)
@@ -82,9 +89,10 @@ void TMainWindow::FormCreate(const TEarlyStart& early)
         Controls.Edit1.SetText(given[0]);
         if (given.size() >= 2)
             Controls.Edit2.SetText(given[1]);
-        if (early.Played)
+        if (early.Played) {
             Controls.Edit3.ShowCommandLine(State.CommandLine);
-        else
+            Controls.Edit3.TellStarted(StartedNotice(State.PlayerPath, State.CommandLine));
+        } else
             Button3Click();
     } else if (State.SaveRecent == 1) {
         const TRecentParameters& recent = early.Recent;
@@ -151,8 +159,10 @@ void TMainWindow::Button3Click()
     fields.Fullscreen = Controls.CheckBox1.Checked();
     fields.OnTop = Controls.CheckBox2.Checked();
     fields.Deinterlace = Controls.CheckBox3.Checked();
-    if (PlayMovie(State, fields, Launcher))
+    if (PlayMovie(State, fields, Launcher)) {
         Controls.Edit3.ShowCommandLine(State.CommandLine);
+        Controls.Edit3.TellStarted(StartedNotice(State.PlayerPath, State.CommandLine));
+    }
 }
 
 void TMainWindow::Button4Click()
@@ -203,9 +213,12 @@ void TMainWindow::Button6Click()
     const TPlayerDialect dialect = PlayerDialect(State.PlayerPath);
     State.CommandLine = BuildUrlArgs(url, State.CacheSize, dialect);
     // Like movie Play, nothing is started without a player; the string still shows.
-    if (!State.PlayerPath.empty())
+    const bool start = !State.PlayerPath.empty();
+    if (start)
         Launcher.StartProgram(State.PlayerPath, State.CommandLine, BuildUrlArgv(url, State.CacheSize, dialect));
     Controls.Edit3.ShowCommandLine(State.CommandLine);
+    if (start)
+        Controls.Edit3.TellStarted(StartedNotice(State.PlayerPath, State.CommandLine));
 }
 
 void TMainWindow::EditKeyDown(TMainEdit edit, TKey key)

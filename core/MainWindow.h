@@ -6,6 +6,7 @@
 #include "core/Launcher.h"
 #include "core/MessageBoxes.h"
 #include "core/OpenDialog.h"
+#include "core/PlayerArgs.h"
 #include "core/Startup.h"
 
 #include <optional>
@@ -18,7 +19,14 @@ class ICommandLineBox {
 public:
     virtual ~ICommandLineBox() = default;
     virtual void ShowCommandLine(const std::string& text) = 0;
+    // A player was started: told to a screen reader where the front end can, without moving the
+    // focus, so that a user who cannot see the field hears what Play did.
+    virtual void TellStarted(const std::string& notice) = 0;
 };
+
+// What is told when a player starts: its program's name and the argument string it was given.
+std::string StartedNotice(const std::string& playerPath, const std::string& commandLine,
+                          TPathStyle style = kNativePathStyle);
 
 // The main window's controls, and its two file dialogs' records, which live with the window.
 struct TMainControls {

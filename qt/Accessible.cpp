@@ -4,16 +4,18 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QString>
 
 namespace {
 
-// The cache size field as one spin button: its number is what OK would store, read unclamped,
-// and its text is the edit box's. The edit box inside stays its one child, where the focus
-// goes, as in other toolkits' spin buttons; the arrows are left out, as the arrow keys and
-// the value do what they do.
+// The cache size field as one spin button, as a QSpinBox is: its number is what OK would store,
+// read unclamped, and its text is the edit box's. It holds the focus itself, so it is what a
+// reader names and whose new number it says; the edit box and the arrows inside are not shown
+// apart, as the field's text and value do what they do.
 class TAccessibleSpinEdit final : public QAccessibleWidget,
                                   public QAccessibleValueInterface,
                                   public QAccessibleTextInterface,
@@ -40,9 +42,9 @@ public:
         return type == QAccessible::Value ? Spin()->Text() : QAccessibleWidget::text(type);
     }
 
-    int childCount() const override { return 1; }
-    QAccessibleInterface* child(int index) const override { return index == 0 ? Edit() : nullptr; }
-    int indexOfChild(const QAccessibleInterface* child) const override { return child == Edit() ? 0 : -1; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QVariant currentValue() const override { return Spin()->Value(); }
     // As the arrows set it: brought into range.
@@ -90,11 +92,41 @@ private:
     QAccessibleTextInterface* Text() const { return Edit()->textInterface(); }
 };
 
+// A frame that only groups what is drawn on it. Unnamed, it is left out of what a reader says of
+// where the focus is; Qt would otherwise call it after the group box it sits in, and the group
+// would be heard twice.
+class TAccessiblePane final : public QAccessibleWidget {
+public:
+    explicit TAccessiblePane(QWidget* frame) : QAccessibleWidget(frame, QAccessible::Pane) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? widget()->accessibleName() : QAccessibleWidget::text(type);
+    }
+};
+
+class TFocusBeforeSelection final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && event->type() == QEvent::FocusIn && SelectsOnFocus(static_cast<QFocusEvent*>(event)->reason())) {
+            QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(edit, &plain);
+            SelectWhenTold(*edit);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    if (className == QLatin1StringView("TAnnouncer"))
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     if (className == QLatin1StringView("TSpinEdit"))
         return new TAccessibleSpinEdit(static_cast<TSpinEdit*>(widget));
     // A plain top-level widget is a "filler" to the tools; the main window is a window.
@@ -103,7 +135,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     // A bare frame reads as a window frame, which a screen reader takes for the window whose
     // title it says; the panels and the bevel only group what is drawn on them.
     if (className == QLatin1StringView("QFrame") && object->metaObject() == &QFrame::staticMetaObject)
-        return new QAccessibleWidget(widget, QAccessible::Pane);
+        return new TAccessiblePane(widget);
     return nullptr;
 }
 
@@ -116,4 +148,47 @@ void InstallAccessibleWidgets()
         return true;
     }();
     (void)installed;
+}
+
+QObject& FocusBeforeSelection()
+{
+    static TFocusBeforeSelection filter;
+    return filter;
+}
+
+bool SelectsOnFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+void SelectWhenTold(QLineEdit& edit)
+{
+    // As the field would have: all of it, unless a part is selected already.
+    QMetaObject::invokeMethod(
+        &edit,
+        [field = &edit] {
+            // A dialog tells its first field of the focus before its window is active, when the
+            // field has no focus to show yet: the window's own focus is what counts.
+            const QWidget* focus = field->window()->focusWidget();
+            if (focus && (focus == field || focus == field->focusProxy()) && !field->hasSelectedText())
+                field->selectAll();
+        },
+        Qt::QueuedConnection);
+}
+
+TAnnouncer::TAnnouncer(QWidget* parent) : QWidget(parent)
+{
+    InstallAccessibleWidgets();
+    setObjectName(QStringLiteral("Announcer"));
+    setGeometry(0, 0, 0, 0);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void TAnnouncer::Announce(const QString& text)
+{
+    // A reader says a notification as it comes to show; one already up is made to come again.
+    hide();
+    setAccessibleName(text);
+    show();
 }

@@ -32,13 +32,25 @@ int TextBaseline(const QLineEdit& edit, int height)
 
 } // namespace
 
+QString ShownCaption(const QString& caption)
+{
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // "&&" shows one "&"; a lone "&" marks the next letter as the shortcut.
+        if (caption[i] == u'&' && ++i == caption.size())
+            break;
+        shown += caption[i];
+    }
+    return shown;
+}
+
 void FitCaption(QLabel& caption, const QWidget& field)
 {
     // Text is laid out in device-independent pixels, so what fits here fits at every scale.
     const qreal room = field.x() - kClearance - caption.x() - caption.contentsRect().left();
     QFont font = caption.font();
     int stretch = 100;
-    while (QFontMetricsF(font).horizontalAdvance(caption.text()) > room && stretch > kNarrowestStretch)
+    while (QFontMetricsF(font).horizontalAdvance(ShownCaption(caption.text())) > room && stretch > kNarrowestStretch)
         font.setStretch(--stretch);
     if (stretch == 100)
         return;

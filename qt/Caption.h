@@ -1,7 +1,11 @@
 #pragma once
 
 class QLabel;
+class QString;
 class QWidget;
+
+// A caption as it shows: without the mark of its shortcut letter.
+QString ShownCaption(const QString& caption);
 
 // The positions were laid out for a face a little narrower than the 8 pt sans used here, so a
 // long caption can end right against the field it names. Such a caption is set just narrow

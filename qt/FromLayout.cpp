@@ -1,6 +1,8 @@
 #include "qt/FromLayout.h"
 
+#include "qt/Accessible.h"
 #include "qt/Caption.h"
+#include "qt/Shortcuts.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -20,6 +22,7 @@ QString Text(const char* text)
 
 void SetUpWindow(QWidget& window, const TWindowLayout& layout)
 {
+    InstallShortcutStyle();
     window.setObjectName(Text(layout.Name));
     window.setWindowTitle(Text(layout.Caption));
     window.setFixedSize(layout.ClientWidth, layout.ClientHeight);
@@ -46,18 +49,22 @@ void PlaceControl(QWidget& widget, const TControlLayout& control)
     if (*control.AccessibleName)
         widget.setAccessibleName(Text(control.AccessibleName));
     const TPlace& place = control.Place;
+    const QString caption = QString::fromStdString(ShortcutCaption(control));
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
-        label->setText(Text(control.Caption));
+        label->setText(caption);
         label->move(place.Left, place.Top);
         label->adjustSize();
         return;
     }
     if (auto* button = qobject_cast<QAbstractButton*>(&widget))
-        button->setText(Text(control.Caption));
+        button->setText(caption);
     else if (auto* group = qobject_cast<QGroupBox*>(&widget))
-        group->setTitle(Text(control.Caption));
-    else if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+        group->setTitle(caption);
+    else if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
         edit->setText(Text(control.Caption));
+        edit->installEventFilter(&UnusedAltKeys());
+        edit->installEventFilter(&FocusBeforeSelection());
+    }
     widget.setGeometry(place.Left, place.Top, place.Width, place.Height);
 }
 

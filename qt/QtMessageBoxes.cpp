@@ -39,5 +39,7 @@ void TQtMessageBoxes::Show(const TMessage& message)
         message.Icon == TMessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon;
     TMessageBox box(icon, QString::fromLocal8Bit(message.Caption), QString::fromLocal8Bit(message.Text),
                     QMessageBox::Ok, parent);
+    // The texts hold paths and a player's own lines, which may look like markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }

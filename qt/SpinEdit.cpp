@@ -2,6 +2,7 @@
 
 #include "qt/Accessible.h"
 #include "qt/Bytes.h"
+#include "qt/Shortcuts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -19,20 +20,31 @@ namespace {
 
 constexpr int ButtonWidth = 16;
 
+// The edit box inside, handed the field's events straight: sent the usual way, an event it
+// ignores would climb back to the field and round again.
+class TSpinText final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool Handle(QEvent* event) { return QLineEdit::event(event); }
+};
+
 } // namespace
 
 TSpinEdit::TSpinEdit(TSpinRange range, std::int32_t increment, QWidget* parent)
     : QWidget(parent)
     , Range(range)
     , Increment(increment)
-    , LineEdit(new QLineEdit(this))
+    , LineEdit(new TSpinText(this))
     , Up(new QToolButton(this))
     , Down(new QToolButton(this))
 {
     InstallAccessibleWidgets();
     LineEdit->installEventFilter(this);
-    setFocusProxy(LineEdit);
-    setFocusPolicy(LineEdit->focusPolicy());
+    // The edit box shows the focus (its cursor, its selection) while the field holds it.
+    LineEdit->setFocusProxy(this);
+    setFocusPolicy(Qt::WheelFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_KeyCompression, false);
 
     for (QToolButton* button : {Up, Down}) {
         button->setFocusPolicy(Qt::NoFocus);
@@ -89,6 +101,10 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
             Step(key->key() == Qt::Key_Up ? Increment : -std::int64_t{Increment});
             return true;
         }
+        if (IsUnusedAltKey(*key)) {
+            QApplication::beep();
+            return true;
+        }
         // Only typed characters are filtered; shortcuts such as paste pass, and so does
         // whatever they insert.
         const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -108,6 +124,60 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return false;
+}
+
+bool TSpinEdit::event(QEvent* event)
+{
+    // The edit box's own keys (Ctrl+A, Ctrl+V, Home) go before the window's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride && Forward(event) && event->isAccepted())
+        return true;
+    return QWidget::event(event);
+}
+
+bool TSpinEdit::Forward(QEvent* event)
+{
+    if (eventFilter(LineEdit, event))
+        return true;
+    return static_cast<TSpinText*>(LineEdit)->Handle(event);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    // The edit box ignores what it does not take (Enter, Escape), and the dialog gets those.
+    Forward(event);
+}
+
+void TSpinEdit::keyReleaseEvent(QKeyEvent* event)
+{
+    Forward(event);
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent* event)
+{
+    if (SelectsOnFocus(event->reason())) {
+        QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+        Forward(&plain);
+        SelectWhenTold(*LineEdit);
+    } else {
+        Forward(event);
+    }
+    QWidget::focusInEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    Forward(event);
+    QWidget::focusOutEvent(event);
+}
+
+void TSpinEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    Forward(event);
+}
+
+QVariant TSpinEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    return LineEdit->inputMethodQuery(query);
 }
 
 void TSpinEdit::resizeEvent(QResizeEvent* event)

@@ -18,12 +18,14 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QToolTip>
 #include <QUrl>
 
 #include <limits>
@@ -35,26 +37,39 @@
 namespace {
 
 // The video comes last in the player's arguments, so the end of the string is what shows;
-// the tooltip holds all of it. Qt shows a tooltip that looks like markup as markup, and a file
-// name may look so: such a string is handed over escaped.
-void ShowCommandLine(QLineEdit* edit, const std::string& text)
-{
-    const QString whole = FromBytes(text);
-    edit->setText(whole);
-    edit->setToolTip(Qt::mightBeRichText(whole)
-                         ? QStringLiteral("<p style='white-space:pre-wrap'>") + whole.toHtmlEscaped() + QStringLiteral("</p>")
-                         : whole);
-    edit->end(false);
-}
-
+// the tooltip holds all of it (Tmain::eventFilter).
 class TQtCommandLineBox final : public ICommandLineBox {
 public:
-    explicit TQtCommandLineBox(QLineEdit* edit) : Edit(edit) {}
-    void ShowCommandLine(const std::string& text) override { ::ShowCommandLine(Edit, text); }
+    TQtCommandLineBox(QLineEdit* edit, TAnnouncer* announcer) : Edit(edit), Announcer(announcer) {}
+
+    void ShowCommandLine(const std::string& text) override
+    {
+        Edit->setText(FromBytes(text));
+        Edit->end(false);
+    }
+
+    void TellStarted(const std::string& notice) override { Announcer->Announce(FromBytes(notice)); }
 
 private:
     QLineEdit* Edit;
+    TAnnouncer* Announcer;
 };
+
+// The command line as a tooltip, escaped whatever it holds: Qt shows a tip that looks like
+// markup as markup, and a file name may look so. It is not the field's tooltip property, which a
+// screen reader would read as the field's description: the same string again.
+void ShowCommandLineTip(QLineEdit* edit, const QHelpEvent* help)
+{
+    const QString whole = edit->text();
+    if (whole.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(),
+                           Qt::mightBeRichText(whole) ? QStringLiteral("<p style='white-space:pre-wrap'>")
+                                                            + whole.toHtmlEscaped() + QStringLiteral("</p>")
+                                                      : whole,
+                           edit);
+}
 
 QLineEdit* MakeEdit(QWidget& window, const char* name)
 {
@@ -160,7 +175,7 @@ struct Tmain::TBehaviour {
         , CheckBox1(window.CheckBox1)
         , CheckBox2(window.CheckBox2)
         , CheckBox3(window.CheckBox3)
-        , Edit3(window.Edit3)
+        , Edit3(window.Edit3, window.Announcer)
         , Window(state, launcher, fileDialogs, messageBoxes,
                  {Edit1, Edit2, Edit4, Edit5, CheckBox1, CheckBox2, CheckBox3, Edit3, window.OpenDialog1,
                   window.OpenDialog2},
@@ -223,6 +238,8 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
     grey.setColor(QPalette::Base, grey.color(QPalette::Button));
     Edit3->setPalette(grey);
     Button4 = MakeButton(*this, "Button4");
+    Edit3->installEventFilter(this);
+    Announcer = new TAnnouncer(this);
 
     SetTabOrder(*this, kMainLayout);
     Edit1->setFocus();
@@ -314,6 +331,10 @@ void Tmain::Button6Click()
 
 bool Tmain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Edit3 && event->type() == QEvent::ToolTip) {
+        ShowCommandLineTip(Edit3, static_cast<QHelpEvent*>(event));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const TKey key = IsEnter(static_cast<QKeyEvent*>(event)) ? TKey::Enter : TKey::Other;
         if (watched == Edit1)

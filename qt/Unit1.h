@@ -24,6 +24,7 @@ class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QShowEvent;
+class TAnnouncer;
 class TMainWindow;
 
 // The main window's widgets. What the window does is written once, in TMainWindow
@@ -72,6 +73,8 @@ public:
     QPushButton* Button6;
     QLineEdit* Edit3;
     QPushButton* Button4;
+    // Tells a screen reader that a Play started the player.
+    TAnnouncer* Announcer;
 
     TOpenDialog OpenDialog1;
     TOpenDialog OpenDialog2;

@@ -8,6 +8,7 @@
 #include "qt/FromLayout.h"
 #include "qt/QtControls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -322,6 +323,7 @@ QTreeView* Tsetdir::TreeView()
     View->setUniformRowHeights(true);
     View->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     View->viewport()->installEventFilter(this);
+    View->installEventFilter(this);
     const QModelIndex desktop = Folders->index(0, 0);
     View->expand(desktop);
     View->setCurrentIndex(desktop);
@@ -329,8 +331,33 @@ QTreeView* Tsetdir::TreeView()
     return View;
 }
 
+// The toolkit tells a reader of the tree's current folder only when it changes, so a reader
+// coming into the tree heard "tree" and no folder. Told after the tree's own focus, which the
+// toolkit tells once the focus event is through.
+void TellCurrentFolder(QTreeView* view)
+{
+    const QModelIndex current = view->currentIndex();
+    if (!QAccessible::isActive() || !current.isValid() || !view->hasFocus())
+        return;
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = tree ? tree->tableInterface() : nullptr;
+    if (!table)
+        return;
+    int row = 0;
+    for (QModelIndex above = view->indexAbove(current); above.isValid(); above = view->indexAbove(above))
+        ++row;
+    QAccessibleInterface* cell = table->cellAt(row, 0);
+    if (!cell)
+        return;
+    QAccessibleEvent focus(view, QAccessible::Focus);
+    focus.setChild(tree->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
+}
+
 bool Tsetdir::eventFilter(QObject* watched, QEvent* event)
 {
+    if (View && watched == View && event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(View, [view = View] { TellCurrentFolder(view); }, Qt::QueuedConnection);
     // A right click is for a folder's menu, which this tree does not have; it must not move
     // the selection that OK hands on.
     if (View && watched == View->viewport()

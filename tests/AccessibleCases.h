@@ -7,9 +7,12 @@
 #include "core/Layout.h"
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
-enum class TAccessibleRole { Window, Dialog, Text, SpinButton, PushButton, CheckBox, Tree };
+// Pane: a frame drawn around controls, which a reader passes through without a name; the Win32
+// windows draw those as part of a static control, which is no object a reader stops at.
+enum class TAccessibleRole { Window, Dialog, Group, Pane, Text, SpinButton, PushButton, CheckBox, Tree };
 
 struct TAccessibleCase {
     // The window's layout name; the control's name in its layout, empty for the window itself.
@@ -22,6 +25,11 @@ struct TAccessibleCase {
 
 inline const TAccessibleCase kAccessibleCases[] = {
     {"main", "", TAccessibleRole::Window, "kadrix"},
+    // A group is heard by its caption without the blanks around it.
+    {"main", "GroupBox1", TAccessibleRole::Group, "Movie"},
+    {"main", "GroupBox2", TAccessibleRole::Group, "URL"},
+    {"main", "Panel2", TAccessibleRole::Pane, ""},
+    {"main", "Panel1", TAccessibleRole::Pane, ""},
     {"main", "Edit1", TAccessibleRole::Text, "Video file:"},
     {"main", "Button1", TAccessibleRole::PushButton, "Load video file"},
     {"main", "Edit2", TAccessibleRole::Text, "Subtitle file:"},
@@ -38,6 +46,7 @@ inline const TAccessibleCase kAccessibleCases[] = {
     {"main", "Button4", TAccessibleRole::PushButton, "Settings"},
 
     {"settings", "", TAccessibleRole::Dialog, "settings"},
+    {"settings", "Bevel1", TAccessibleRole::Pane, ""},
     {"settings", "Edit1", TAccessibleRole::Text, "mplayer location:"},
     {"settings", "Button1", TAccessibleRole::PushButton, "Select mplayer location"},
     {"settings", "Edit2", TAccessibleRole::Text, "movie directory:"},
@@ -62,6 +71,31 @@ inline const TWindowLayout& AccessibleWindow(const char* name)
         if (std::string_view(layout->Name) == name)
             return *layout;
     std::abort();
+}
+
+// The keys a reader is told reach the control, lower case ("alt+v"): its own letter, its
+// label's, or its group's when it is the group's first stop; empty for none.
+inline std::string ShortcutOf(const TWindowLayout& layout, std::string_view name)
+{
+    const auto told = [](char letter) { return std::string("alt+") + static_cast<char>(letter | 0x20); };
+    if (const char own = layout.Control(name).Shortcut)
+        return told(own);
+    for (const TControlLayout& label : layout.Controls)
+        if (label.Shortcut && label.Kind == TControlKind::Label && name == label.LabelFor)
+            return told(label.Shortcut);
+    for (const char* parent = layout.Control(name).Parent; *parent; parent = layout.Control(parent).Parent) {
+        const TControlLayout& group = layout.Control(parent);
+        if (group.Kind != TControlKind::GroupBox || !group.Shortcut)
+            continue;
+        for (const char* stop : layout.TabOrder) {
+            const char* in = layout.Control(stop).Parent;
+            while (*in && std::string_view(in) != parent)
+                in = layout.Control(in).Parent;
+            if (*in)
+                return std::string_view(stop) == name ? told(group.Shortcut) : std::string();
+        }
+    }
+    return "";
 }
 
 // The cache size field's range and step, and the value it shows when the dialog opens with the

@@ -41,7 +41,9 @@ struct TFakeSpinEdit final : ISpinEdit {
 
 struct TFakeCommandLineBox final : ICommandLineBox {
     void ShowCommandLine(const std::string& text) override { Shown.push_back(text); }
+    void TellStarted(const std::string& notice) override { Told.push_back(notice); }
     std::vector<std::string> Shown;
+    std::vector<std::string> Told;
 };
 
 struct TFakeModalDialog final : IModalDialog {

@@ -5,7 +5,11 @@
 #include "core/Layout.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRect>
@@ -14,6 +18,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 inline QRect Rect(const TPlace& place)
 {
@@ -76,15 +83,15 @@ inline void ExpectControlsLaidOut(const QWidget& window, const TWindowLayout& la
         if (const auto* label = qobject_cast<const QLabel*>(widget)) {
             EXPECT_EQ(label->pos(), Rect(control.Place).topLeft());
             EXPECT_EQ(label->size(), label->sizeHint());
-            EXPECT_EQ(label->text().toStdString(), control.Caption);
+            EXPECT_EQ(label->text().toStdString(), ShortcutCaption(control));
         } else {
             EXPECT_EQ(widget->geometry(), Rect(control.Place));
         }
         if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
-            EXPECT_EQ(button->text().toStdString(), control.Caption);
+            EXPECT_EQ(button->text().toStdString(), ShortcutCaption(control));
         }
         if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
-            EXPECT_EQ(group->title().toStdString(), control.Caption);
+            EXPECT_EQ(group->title().toStdString(), ShortcutCaption(control));
         }
     }
 }
@@ -114,4 +121,65 @@ inline void ExpectTabOrder(const TWindowLayout& layout)
         visited << FocusedControl();
     }
     EXPECT_EQ(visited.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
+// The first control Tab visits inside the group, which its shortcut reaches.
+inline const char* FirstInGroup(const TWindowLayout& layout, const char* group)
+{
+    for (const char* name : layout.TabOrder)
+        for (const char* parent = layout.Control(name).Parent; *parent; parent = layout.Control(parent).Parent)
+            if (std::string_view(parent) == group)
+                return name;
+    return "";
+}
+
+// Alt with each control's letter, pressed where the focus is: a label's or group's reaches its
+// field, a button's clicks it, and a reader is told the keys. show brings the window up again,
+// as a button may close it. Alt with a letter that is no shortcut types nothing into a field.
+inline void ExpectShortcuts(QWidget& window, const TWindowLayout& layout, const std::function<void()>& show)
+{
+    for (const TControlLayout& control : layout.Controls) {
+        if (!control.Shortcut)
+            continue;
+        SCOPED_TRACE(std::string(control.Name) + " Alt+" + control.Shortcut);
+        show();
+        QWidget* widget = window.findChild<QWidget*>(QString::fromUtf8(control.Name));
+        ASSERT_NE(widget, nullptr);
+        const Qt::Key key = static_cast<Qt::Key>(Qt::Key_A + (control.Shortcut | 0x20) - 'a');
+        // As a reader is told the keys, in the caption's case.
+        const QString told = QStringLiteral("ALT+") + QChar(control.Shortcut).toUpper();
+        if (control.Kind == TControlKind::Button || control.Kind == TControlKind::CheckBox) {
+            auto* button = qobject_cast<QAbstractButton*>(widget);
+            // A default button is told as Enter, which presses it from anywhere.
+            const auto* push = qobject_cast<QPushButton*>(button);
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Accelerator).toUpper(),
+                      push && push->isDefault() ? QStringLiteral("ENTER") : told);
+            QSignalSpy clicked(button, &QAbstractButton::clicked);
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+            // The button is drawn pressed for a moment first, as a click by keys is.
+            EXPECT_TRUE(clicked.count() == 1 || clicked.wait(10000));
+            EXPECT_EQ(clicked.count(), 1);
+            continue;
+        }
+        const char* field = control.Kind == TControlKind::GroupBox ? FirstInGroup(layout, control.Name) : control.LabelFor;
+        ASSERT_TRUE(*field);
+        QWidget* reached = window.findChild<QWidget*>(QString::fromUtf8(field));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(reached)->text(QAccessible::Accelerator).toUpper(), told);
+        // From the last control, so that the focus has somewhere to go.
+        window.findChild<QWidget*>(QString::fromUtf8(layout.TabOrder.back()))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        EXPECT_EQ(FocusedControl(), QString::fromUtf8(field));
+    }
+
+    show();
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->isReadOnly())
+            continue;
+        SCOPED_TRACE(edit->objectName().toStdString() + " " + edit->parentWidget()->objectName().toStdString());
+        edit->setFocus();
+        const QString before = edit->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::AltModifier);
+        EXPECT_EQ(edit->text(), before);
+    }
 }

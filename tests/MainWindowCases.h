@@ -98,12 +98,15 @@ struct THelpCase {
     bool told;
 };
 
-// The player the rows start, and the manual beside it, as each system writes them.
+// The player the rows start, how its start is told, and the manual beside it, as each system
+// writes them.
 #ifdef _WIN32
 inline const std::string kCasesPlayer = "C:\\player\\mplayer.exe";
+inline const std::string kCasesStarted = "Started mplayer.exe: ";
 inline const std::string kManualBesidePlayer = "C:\\player\\man_page.html";
 #else
 inline const std::string kCasesPlayer = "/opt/player/mplayer";
+inline const std::string kCasesStarted = "Started mplayer: ";
 inline const std::string kManualBesidePlayer = "/opt/player/man_page.html";
 #endif
 

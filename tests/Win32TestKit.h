@@ -83,7 +83,7 @@ RECT ExpectLaidOut(HWND control, HWND parent, const TWindowLayout& layout, const
 {
     EXPECT_EQ(GetParent(control), parent);
     EXPECT_EQ(ClassOf(control), row.className);
-    std::string text = layout.Control(row.name).Caption;
+    std::string text = ShortcutCaption(layout.Control(row.name));
     if constexpr (requires { row.text; }) {
         if (row.text)
             text = row.text;

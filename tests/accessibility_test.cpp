@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -36,6 +38,8 @@ struct TNode {
 
 struct TReading {
     std::vector<TNode> Nodes;
+    // The keyboard walk's lines (stop, item, heard), each split in its fields.
+    std::vector<std::vector<std::string>> Walk;
     std::vector<std::string> Rest;
     int Status = -1;
 };
@@ -72,6 +76,9 @@ TNode ParseNode(const std::string& line)
     return node;
 }
 
+// The write end of the windows' program's input.
+int WindowsControl = -1;
+
 // Runs atspi_tree.py with the given arguments and reads what it prints.
 TReading ReadTree(const std::vector<std::string>& extra)
 {
@@ -92,6 +99,8 @@ TReading ReadTree(const std::vector<std::string>& extra)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    // Where the reader asks the windows' program to bring a window forward.
+    posix_spawn_file_actions_adddup2(&actions, WindowsControl, 3);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -116,6 +125,10 @@ TReading ReadTree(const std::vector<std::string>& extra)
             reading.Rest.push_back(line);
             continue;
         }
+        if (line.starts_with("stop\t") || line.starts_with("item\t") || line.starts_with("heard\t")) {
+            reading.Walk.push_back(Split(line, '\t'));
+            continue;
+        }
         TNode node = ParseNode(line);
         if (node.Depth == 0)
             window = node.Name;
@@ -137,6 +150,9 @@ const char* RoleName(TAccessibleRole role)
         return "frame";
     case TAccessibleRole::Dialog:
         return "dialog";
+    case TAccessibleRole::Group:
+    case TAccessibleRole::Pane:
+        return "panel";
     case TAccessibleRole::Text:
         return "text";
     case TAccessibleRole::SpinButton:
@@ -176,6 +192,11 @@ protected:
         // accessibility bridge; on whatever the session says.
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+        // A home of its own, with no desktop folder: the picker's tree starts at it, by its name.
+        char home[] = "/tmp/kadrix-accessibility-XXXXXX";
+        ASSERT_NE(mkdtemp(home), nullptr);
+        Home = home;
+        setenv("HOME", home, 1);
         // They run until their input ends: here, or with the test, however it ends.
         int input[2];
         ASSERT_EQ(pipe(input), 0);
@@ -187,10 +208,15 @@ protected:
         const int spawned = posix_spawn(&Windows, ACCESSIBLE_WINDOWS, &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(input[0]);
-        WindowsInput = input[1];
+        WindowsInput = WindowsControl = input[1];
         ASSERT_EQ(spawned, 0);
-        // The cache size field set from the bus: brought into range, and announced.
-        Reading = new TReading(ReadTree({"--set-value", "50000"}));
+        // Each window walked with Tab and Shift+Tab, then the cache size field set from the bus:
+        // brought into range, and announced.
+        std::vector<std::string> args;
+        for (const TWindowLayout* layout : kAccessibleWindows)
+            args.insert(args.end(), {"--walk", layout->Name, layout->Caption, std::to_string(layout->TabOrder.size())});
+        args.insert(args.end(), {"--set-value", "50000"});
+        Reading = new TReading(ReadTree(args));
     }
 
     static void TearDownTestSuite()
@@ -199,6 +225,8 @@ protected:
         if (Windows > 0)
             waitpid(Windows, nullptr, 0);
         delete Reading;
+        if (!Home.empty())
+            rmdir(Home.c_str());
     }
 
     // The objects of the role whose corner is the control's: a check box may be narrowed to its
@@ -216,6 +244,7 @@ protected:
     static inline pid_t Windows = 0;
     static inline int WindowsInput = -1;
     static inline TReading* Reading = nullptr;
+    static inline std::string Home;
 };
 
 TEST_F(AccessibilityTest, EveryWindowAndControlHasItsRoleAndName)
@@ -257,6 +286,22 @@ TEST_F(AccessibilityTest, NoControlIsLeftOutOrSharesAName)
             EXPECT_EQ(inWindow.count(name), 1u) << window << ": " << name;
 }
 
+// A reader names the panels around the focus as it moves in: only the groups have names, so a
+// frame inside a group is not heard as the group a second time.
+TEST_F(AccessibilityTest, OnlyTheGroupsAreNamedPanels)
+{
+    ASSERT_EQ(Reading->Status, 0);
+    std::multiset<std::string> named;
+    for (const TNode& node : Reading->Nodes)
+        if (node.Depth > 0 && node.Role == "panel" && !node.Name.empty())
+            named.insert(node.Window + ": " + node.Name);
+    std::multiset<std::string> groups;
+    for (const TAccessibleCase& row : kAccessibleCases)
+        if (row.Role == TAccessibleRole::Group)
+            groups.insert(std::string(AccessibleWindow(row.Window).Caption) + ": " + row.Name);
+    EXPECT_EQ(named, groups);
+}
+
 TEST_F(AccessibilityTest, TheCacheSizeFieldIsASpinButtonWithItsRange)
 {
     ASSERT_EQ(Reading->Status, 0);
@@ -271,6 +316,79 @@ TEST_F(AccessibilityTest, TheCacheSizeFieldIsASpinButtonWithItsRange)
     EXPECT_EQ(maximum, kAccessibleSpinMax);
     EXPECT_EQ(step, kAccessibleSpinStep);
     EXPECT_TRUE(found[0]->States.count("focusable"));
+}
+
+// As a reader at the keyboard hears each window: Tab from the first control round to it again,
+// then Shift+Tab back, and at every stop the object with the focus is the control the table
+// names, with its role, states, number and the keys that reach it.
+TEST_F(AccessibilityTest, TabAndShiftTabLandOnEachControlAsTheTableNamesIt)
+{
+    ASSERT_EQ(Reading->Status, 0);
+    for (const TWindowLayout* layout : kAccessibleWindows) {
+        SCOPED_TRACE(layout->Name);
+        std::vector<std::string> expected;
+        const std::size_t stops = layout->TabOrder.size();
+        for (std::size_t i = 0; i <= stops; ++i)
+            expected.push_back(layout->TabOrder[i % stops]);
+        for (std::size_t i = stops; i-- > 0;)
+            expected.push_back(layout->TabOrder[i]);
+        std::vector<std::vector<std::string>> landed;
+        for (const std::vector<std::string>& fields : Reading->Walk)
+            if (fields[0] == "stop" && fields.size() == 8 && fields[1] == layout->Caption)
+                landed.push_back(fields);
+        ASSERT_EQ(landed.size(), expected.size());
+        bool spinSeen = false;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::vector<std::string>& stop = landed[i];
+            SCOPED_TRACE(std::to_string(i) + " " + stop[2] + " to " + expected[i]);
+            const TAccessibleCase* row = nullptr;
+            for (const TAccessibleCase& c : kAccessibleCases)
+                if (std::string_view(c.Window) == layout->Name && expected[i] == c.Control)
+                    row = &c;
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(stop[3], RoleName(row->Role));
+            EXPECT_EQ(stop[4], row->Name);
+            const std::vector<std::string> states = Split(stop[5], ',');
+            const std::set<std::string> held(states.begin(), states.end());
+            EXPECT_TRUE(held.count("focused"));
+            EXPECT_EQ(held.count("read-only") > 0, row->ReadOnly);
+            std::string shortcut = stop[7];
+            for (char& c : shortcut)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_EQ(shortcut, ShortcutOf(*layout, expected[i]));
+            if (row->Role == TAccessibleRole::SpinButton && !spinSeen) {
+                spinSeen = true;
+                EXPECT_EQ(stop[6], "1000 100 20000 100");
+            }
+        }
+    }
+}
+
+// Each change by keys is heard from the object with the focus as the new number.
+TEST_F(AccessibilityTest, EachKeyInTheSpinButtonIsHeardAsItsNewNumber)
+{
+    ASSERT_EQ(Reading->Status, 0);
+    std::vector<std::vector<std::string>> heard;
+    for (const std::vector<std::string>& fields : Reading->Walk)
+        if (fields[0] == "heard")
+            heard.push_back(fields);
+    const std::vector<std::vector<std::string>> expected = {
+        {"heard", "Up", "1100", "1100"}, {"heard", "Down", "1000", "1000"}, {"heard", "5", "10005", "10005"}};
+    EXPECT_EQ(heard, expected);
+}
+
+// Coming into the folder tree, by Tab or Shift+Tab, a reader hears the folder that is selected,
+// and that it is open.
+TEST_F(AccessibilityTest, TheTreeTellsItsSelectedFolderWhenItTakesTheFocus)
+{
+    ASSERT_EQ(Reading->Status, 0);
+    const std::string top = Home.substr(Home.rfind('/') + 1);
+    const std::vector<std::vector<std::string>> expected(2, {"item", top, "expandable,expanded,selected"});
+    std::vector<std::vector<std::string>> items;
+    for (const std::vector<std::string>& fields : Reading->Walk)
+        if (fields[0] == "item")
+            items.push_back(fields);
+    EXPECT_EQ(items, expected);
 }
 
 TEST_F(AccessibilityTest, ASpinValueSetFromTheBusIsBroughtIntoRangeAndAnnounced)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <algorithm>
@@ -44,6 +45,10 @@ LONG RoleOf(TAccessibleRole role)
         return ROLE_SYSTEM_WINDOW;
     case TAccessibleRole::Dialog:
         return ROLE_SYSTEM_DIALOG;
+    case TAccessibleRole::Group:
+        return ROLE_SYSTEM_GROUPING;
+    case TAccessibleRole::Pane:
+        return 0;
     case TAccessibleRole::Text:
         return ROLE_SYSTEM_TEXT;
     case TAccessibleRole::SpinButton:
@@ -110,7 +115,7 @@ protected:
         for (HWND window : {Main.Handle(), Settings.Handle(), Picker.Handle()})
             ShowWindow(window, SW_SHOWNA);
         Handles = {
-            {"main", {{"", Main.Handle()}, {"Edit1", Main.Edit1}, {"Button1", Main.Button1}, {"Edit2", Main.Edit2},
+            {"main", {{"", Main.Handle()}, {"GroupBox1", Main.GroupBox1}, {"GroupBox2", Main.GroupBox2}, {"Edit1", Main.Edit1}, {"Button1", Main.Button1}, {"Edit2", Main.Edit2},
                       {"Button2", Main.Button2}, {"Edit4", Main.Edit4}, {"Button5", Main.Button5},
                       {"CheckBox1", Main.CheckBox1}, {"CheckBox2", Main.CheckBox2}, {"CheckBox3", Main.CheckBox3},
                       {"Button3", Main.Button3}, {"Edit5", Main.Edit5}, {"Button6", Main.Button6},
@@ -142,6 +147,8 @@ TEST_F(AccessibilityWin32Test, EveryWindowAndControlHasItsRoleAndName)
     const bool wine = UnderWine();
     std::vector<std::string> unanswered;
     for (const TAccessibleCase& row : kAccessibleCases) {
+        if (row.Role == TAccessibleRole::Pane)
+            continue;
         const std::string what = std::string(row.Window) + " " + (*row.Control ? row.Control : "window");
         SCOPED_TRACE(what);
         ASSERT_EQ(Handles[row.Window].count(row.Control), 1u);
@@ -157,7 +164,9 @@ TEST_F(AccessibilityWin32Test, EveryWindowAndControlHasItsRoleAndName)
         }
         ASSERT_EQ(read.Found, S_OK);
         EXPECT_EQ(read.Name, row.Name);
-        if (wine && read.Role == ROLE_SYSTEM_CLIENT && read.Role != RoleOf(row.Role)) {
+        // A dialog's role is kadrix's own word, not the system's, so wine is no excuse for it.
+        if (wine && read.Role == ROLE_SYSTEM_CLIENT && read.Role != RoleOf(row.Role)
+            && row.Role != TAccessibleRole::Dialog) {
             if (object != OBJID_WINDOW)
                 unanswered.push_back(what + ": role");
         }
@@ -169,12 +178,22 @@ TEST_F(AccessibilityWin32Test, EveryWindowAndControlHasItsRoleAndName)
         std::cout << "not answered by wine's oleacc: " << gap << "\n";
 }
 
+// A group is no control a user stops at: it is heard around the control, as the URL field in
+// the URL group.
+bool IsGroup(const std::string& window, const std::string& control)
+{
+    for (const TAccessibleCase& row : kAccessibleCases)
+        if (row.Window == window && row.Control == control)
+            return row.Role == TAccessibleRole::Group;
+    return false;
+}
+
 TEST_F(AccessibilityWin32Test, NoTwoControlsOfAWindowShareAName)
 {
     for (const auto& [window, controls] : Handles) {
         std::map<std::string, int> names;
         for (const auto& [control, handle] : controls)
-            if (*control.c_str())
+            if (*control.c_str() && !IsGroup(window, control))
                 ++names[Read(handle, OBJID_CLIENT).Name];
         for (const auto& [name, count] : names)
             EXPECT_EQ(count, 1) << window << ": \"" << name << "\"";
@@ -188,6 +207,39 @@ TEST_F(AccessibilityWin32Test, TheCacheSizeFieldReadsItsNumber)
     ASSERT_EQ(read.Found, S_OK);
     EXPECT_EQ(read.Value, "4000");
     EXPECT_EQ(read.Role, ROLE_SYSTEM_SPINBUTTON);
+}
+
+// The tree's name is the tree's: an item is called by its own text, as the system has it, and
+// where the system does not describe items it says nothing of them, rather than the tree's name.
+TEST_F(AccessibilityWin32Test, TheTreesItemsAreNotCalledByTheTreesName)
+{
+    Picker.ShellTreeView1.Fill();
+    const HWND tree = Picker.ShellTreeView1.Handle();
+    char text[MAX_PATH] = "";
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = TreeView_GetRoot(tree);
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    ASSERT_TRUE(TreeView_GetItem(tree, &item));
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(tree, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&accessible)),
+              S_OK);
+    for (LONG id = 1; id <= 2; ++id) {
+        SCOPED_TRACE(id);
+        VARIANT child;
+        child.vt = VT_I4;
+        child.lVal = id;
+        BSTR name = nullptr;
+        const HRESULT answer = accessible->get_accName(child, &name);
+        const std::string named = Narrow(name);
+        SysFreeString(name);
+        EXPECT_NE(named, "Folders");
+        if (answer == S_OK && id == 1) {
+            EXPECT_EQ(named, text);
+        }
+    }
+    accessible->Release();
 }
 
 // The windows a value change was announced for, as a reader's hook hears them.

@@ -1,9 +1,11 @@
 // The program's three windows, all shown at once for a reader on the accessibility bus. Runs
 // until its standard input ends, so that it ends with whoever started it and leaves nothing
-// behind.
+// behind. A line on its input names a window (its layout name) to bring to the front and give
+// the keyboard, as a user's click on it would.
 #include "tests/WindowTestKit.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -20,10 +22,23 @@ int main(int argc, char** argv)
         rig.Windows.Picker()->show();
     });
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray line;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char byte;
-        if (read(STDIN_FILENO, &byte, 1) <= 0)
+        if (read(STDIN_FILENO, &byte, 1) <= 0) {
             app.quit();
+            return;
+        }
+        if (byte != '\n') {
+            line += byte;
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == QLatin1String(line)) {
+                window->raise();
+                window->activateWindow();
+            }
+        line.clear();
     });
     return app.exec();
 }

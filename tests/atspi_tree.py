@@ -5,8 +5,18 @@
 # where the place is in screen pixels from the window's own corner, the states are those of
 # read-only, editable, focusable, showing, and the value is "current minimum maximum step" for an
 # object with a value and empty otherwise.
-# atspi_tree.py APP WINDOW... [--set-value N]: with --set-value, sets the spin button's value to N
-# after printing the tree and prints "value-changed V" when the program announces the new value V.
+# atspi_tree.py APP WINDOW... [--set-value N] [--walk NAME CAPTION STOPS]...: with --set-value,
+# sets the spin button's value to N after printing the tree and prints "value-changed V" when the
+# program announces the new value V. With --walk, as a user at the keyboard: asks the program to
+# bring the window NAME forward (a line on file descriptor 3) and, from the object the focus is
+# on, presses Tab STOPS times and then Shift+Tab STOPS times, printing for each object the focus
+# lands on a line
+#   stop, window, key, role, name, states, value, shortcut
+# and, the first time it lands on a spin button, presses Up, Down and the digit 5 and prints
+#   heard, key, value, text
+# for the value the focused object announced after each; in a tree, the stop is the tree, and the
+# item the focus goes on to follows as
+#   item, name, states (of expandable, expanded, selected)
 import sys
 import time
 
@@ -63,6 +73,92 @@ def walk(obj, depth, corner, found):
             walk(child, depth + 1, corner, found)
 
 
+TAB, UP, DOWN, FIVE, SHIFT_KEYCODE = 0xff09, 0xff52, 0xff54, 0x35, 50
+
+
+def pump(done):
+    """Runs the bus's events until done() holds, at most LIMIT seconds."""
+    context = GLib.main_context_default()
+    end = time.monotonic() + LIMIT
+    while not done() and time.monotonic() < end:
+        if not context.iteration(False):
+            time.sleep(0.005)
+    return done()
+
+
+def stop_line(obj, window, key):
+    states = obj.getState()
+    named = ",".join(text for state, text in STATES + [(pyatspi.STATE_FOCUSED, "focused")] if states.contains(state))
+    try:
+        shortcut = obj.queryAction().getKeyBinding(0)
+    except (NotImplementedError, AttributeError):
+        shortcut = ""
+    return "\t".join(["stop", window, key, obj.getRoleName(), obj.name, named, line(obj, 0, (0, 0)).split("\t")[5],
+                      shortcut])
+
+
+def press(keysym, shifted=False):
+    if shifted:
+        pyatspi.Registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_PRESS)
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    if shifted:
+        pyatspi.Registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_RELEASE)
+
+
+def walk_window(control, name, caption, stops):
+    focused, heard = [], []
+
+    def on_focus(event):
+        if event.detail1:
+            focused.append(event.source)
+
+    def on_value(event):
+        if focused and event.source == focused[-1]:
+            heard.append(event.source)
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    pyatspi.Registry.registerEventListener(on_value, "object:property-change:accessible-value")
+    control.write(name + "\n")
+    control.flush()
+    if not pump(lambda: focused and focused[-1].getState().contains(pyatspi.STATE_FOCUSED)):
+        fail(f"nothing in {caption} took the focus")
+    print(stop_line(focused[-1], caption, "first"))
+    spun = False
+    for key, shifted in [("Tab", False)] * stops + [("Shift+Tab", True)] * stops:
+        before = len(focused)
+        press(TAB, shifted)
+        if not pump(lambda: len(focused) > before):
+            fail(f"{key} in {caption} moved the focus nowhere")
+        landed = focused[-1]
+        # In a tree the focus goes on to its current item, which a reader says with it.
+        tree = landed if landed.getRole() == pyatspi.ROLE_TREE else None
+        if not tree and landed.parent is not None and landed.parent.getRole() == pyatspi.ROLE_TREE:
+            tree = landed.parent
+        print(stop_line(tree or landed, caption, key))
+        if tree:
+            if not pump(lambda: focused[-1].parent is not None and focused[-1].parent == tree):
+                fail(f"the tree in {caption} told no item")
+            item = focused[-1]
+            states = item.getState()
+            shown = ",".join(text for state, text in [(pyatspi.STATE_EXPANDABLE, "expandable"),
+                                                      (pyatspi.STATE_EXPANDED, "expanded"),
+                                                      (pyatspi.STATE_SELECTED, "selected")] if states.contains(state))
+            print("\t".join(["item", item.name, shown]))
+        if not spun and focused[-1].getRole() == pyatspi.ROLE_SPIN_BUTTON:
+            spun = True
+            for spin_key, keysym in [("Up", UP), ("Down", DOWN), ("5", FIVE)]:
+                count = len(heard)
+                press(keysym)
+                if not pump(lambda: len(heard) > count):
+                    fail(f"{spin_key} in the spin button was not announced")
+                source = heard[-1]
+                text = source.queryText().getText(0, -1)
+                print("\t".join(["heard", spin_key, f"{source.queryValue().currentValue:g}", text]))
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    pyatspi.Registry.deregisterEventListener(on_value, "object:property-change:accessible-value")
+    sys.stdout.flush()
+
+
 def main():
     args = sys.argv[1:]
     value = None
@@ -70,6 +166,11 @@ def main():
         at = args.index("--set-value")
         value = float(args[at + 1])
         del args[at:at + 2]
+    walks = []
+    while "--walk" in args:
+        at = args.index("--walk")
+        walks.append((args[at + 1], args[at + 2], int(args[at + 3])))
+        del args[at:at + 4]
     if len(args) < 2:
         fail("usage: atspi_tree.py APP WINDOW... [--set-value N]")
     app = find_application(args[0], args[1:])
@@ -80,6 +181,11 @@ def main():
         box = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         walk(window, 0, (box.x, box.y), spins)
     sys.stdout.flush()
+    if walks:
+        import os
+        control = os.fdopen(3, "w")
+        for name, caption, stops in walks:
+            walk_window(control, name, caption, stops)
     if value is None:
         return
     if len(spins) != 1:

@@ -493,6 +493,13 @@ TEST_F(FolderPickerTest, CancelLeavesTheMovieField)
     }
 }
 
+TEST_F(FolderPickerTest, AltWithACaptionsLetterReachesItsControl)
+{
+    MakeDesktop();
+    MakePicker();
+    ExpectShortcuts(*picker, kSetdirLayout, [this] { ShowPicker(); });
+}
+
 TEST_F(FolderPickerTest, FocusStartsOnOkAndTabGoesToCancelAndTheTree)
 {
     MakeDesktop();

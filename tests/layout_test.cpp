@@ -156,3 +156,49 @@ TEST(LayoutTest, EachTableIsWhole)
 }
 
 } // namespace
+
+// Every button and every labelled field is reached by Alt with a letter of a caption, and no two
+// controls of a window by the same one.
+TEST(LayoutTest, EachButtonAndLabelledFieldHasALetterOfItsOwn)
+{
+    for (const TWindowLayout* layout : {&kMainLayout, &kSettingsLayout, &kSetdirLayout}) {
+        std::set<char> taken;
+        for (const TControlLayout& control : layout->Controls) {
+            SCOPED_TRACE(std::string(layout->Name) + " " + control.Name);
+            const bool needs = control.Kind == TControlKind::Button || control.Kind == TControlKind::CheckBox
+                               || (control.Kind == TControlKind::Label && *control.LabelFor);
+            EXPECT_TRUE(!needs || control.Shortcut);
+            if (!control.Shortcut)
+                continue;
+            const char letter = static_cast<char>(control.Shortcut | 0x20);
+            EXPECT_TRUE(taken.insert(letter).second) << "Alt+" << letter << " twice";
+            const std::string caption = control.Caption;
+            const std::string marked = ShortcutCaption(control);
+            EXPECT_EQ(marked.size(), caption.size() + 1);
+            const std::size_t at = marked.find('&');
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_EQ(marked[at + 1] | 0x20, letter);
+            EXPECT_EQ(marked.substr(0, at) + marked.substr(at + 1), caption) << "the caption shows as it is";
+        }
+    }
+}
+
+TEST(LayoutTest, AShortcutMarksTheFirstAppearanceOfItsLetterAndDoublesAnAmpersand)
+{
+    const struct {
+        const char* name;
+        TControlLayout control;
+        const char* marked;
+    } rows[] = {
+        {"first letter", {"B", TControlKind::Button, "", {}, "Load", "", "", 'L'}, "&Load"},
+        {"later letter", {"B", TControlKind::Button, "", {}, "Load", "", "", 'o'}, "L&oad"},
+        {"either case", {"B", TControlKind::Button, "", {}, "mplayer location:", "", "", 'L'}, "mp&layer location:"},
+        {"blanks kept", {"G", TControlKind::GroupBox, "", {}, " URL ", "", "", 'U'}, " &URL "},
+        {"an ampersand of its own", {"B", TControlKind::Button, "", {}, "Tom & Jerry", "", "", 'J'}, "Tom && &Jerry"},
+        {"no shortcut", {"B", TControlKind::Button, "", {}, "a&b", "", "", 0}, "a&&b"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ShortcutCaption(row.control), row.marked);
+    }
+}

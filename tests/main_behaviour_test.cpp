@@ -66,9 +66,11 @@ TEST(MainBehaviour, DroppedFilesFillTheFieldsAndPlay)
             const std::string args = MovieArgs(row.edit1, row.edit2);
             EXPECT_EQ(rig.Launcher.Launches, (std::vector<TLaunch>{{kCasesPlayer, args}}));
             EXPECT_EQ(rig.Edit3.Shown, std::vector<std::string>{args});
+            EXPECT_EQ(rig.Edit3.Told, std::vector<std::string>{kCasesStarted + args});
         } else {
             EXPECT_TRUE(rig.Launcher.Launches.empty());
             EXPECT_TRUE(rig.Edit3.Shown.empty());
+            EXPECT_TRUE(rig.Edit3.Told.empty());
         }
         EXPECT_EQ(rig.State.SubtitleDropped, row.subtitleDroppedAfter);
     }
@@ -107,7 +109,29 @@ TEST(MainBehaviour, PlayStartsThePlayerWithTheFieldsAndShowsTheCommandLine)
     EXPECT_TRUE(launch.Parameters.ends_with("-sub \"/films/a film.srt\" \"/films/a film.avi\"")) << launch.Parameters;
     EXPECT_EQ(rig.Launcher.Argvs[0].back(), "/films/a film.avi");
     EXPECT_EQ(rig.Edit3.Shown, std::vector<std::string>{launch.Parameters});
+    EXPECT_EQ(rig.Edit3.Told, std::vector<std::string>{kCasesStarted + launch.Parameters});
     EXPECT_EQ(rig.State.CommandLine, launch.Parameters);
+}
+
+TEST(MainBehaviour, AStartIsToldByThePlayersNameAndItsArguments)
+{
+    const struct {
+        const char* name;
+        const char* player;
+        TPathStyle style;
+        const char* told;
+    } rows[] = {
+        {"a POSIX path", "/usr/bin/mpv", TPathStyle::Posix, "Started mpv: -cache 1000 x"},
+        {"a backslash is part of a POSIX name", "/opt/a\\b", TPathStyle::Posix, "Started a\\b: -cache 1000 x"},
+        {"a Windows path", "C:\\mplayer\\mplayer.exe", TPathStyle::Windows, "Started mplayer.exe: -cache 1000 x"},
+        {"a drive's own folder", "D:mplayer.exe", TPathStyle::Windows, "Started mplayer.exe: -cache 1000 x"},
+        {"a forward slash on Windows", "C:/mp/mplayer.exe", TPathStyle::Windows, "Started mplayer.exe: -cache 1000 x"},
+        {"a bare name", "mplayer", TPathStyle::Posix, "Started mplayer: -cache 1000 x"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(StartedNotice(row.player, "-cache 1000 x", row.style), row.told);
+    }
 }
 
 TEST(MainBehaviour, PlayWithoutAVideoOrAPlayerStartsNothing)
@@ -128,6 +152,7 @@ TEST(MainBehaviour, PlayWithoutAVideoOrAPlayerStartsNothing)
         rig.Window.Button3Click();
         EXPECT_TRUE(rig.Launcher.Launches.empty());
         EXPECT_TRUE(rig.Edit3.Shown.empty());
+        EXPECT_TRUE(rig.Edit3.Told.empty());
         EXPECT_EQ(rig.State.CommandLine, "");
         EXPECT_FALSE(rig.State.SubtitleDropped);
     }
@@ -183,6 +208,9 @@ TEST(MainBehaviour, URLPlayShowsItsCommandLineEvenWithoutAPlayer)
             EXPECT_EQ(rig.Launcher.Launches[0], (TLaunch{row.player, row.shown}));
         }
         EXPECT_EQ(rig.Edit3.Shown, row.url.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.shown});
+        // Only a player that was started is told of.
+        EXPECT_EQ(rig.Edit3.Told,
+                  row.starts ? std::vector<std::string>{kCasesStarted + row.shown} : std::vector<std::string>{});
     }
 }
 
@@ -447,6 +475,9 @@ TEST(MainBehaviour, StartFillsTheFieldsFromTheCommandLineOrTheRecentParameters)
         EXPECT_EQ(rig.Launcher.Launches.size(), row.startsNow ? 1u : 0u);
         EXPECT_EQ(rig.Edit3.Shown,
                   row.showsCommandLine ? std::vector<std::string>{MovieArgs(row.edit1, row.edit2)}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(rig.Edit3.Told,
+                  row.showsCommandLine ? std::vector<std::string>{kCasesStarted + MovieArgs(row.edit1, row.edit2)}
                                        : std::vector<std::string>{});
     }
 }

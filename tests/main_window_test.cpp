@@ -5,11 +5,13 @@
 #include "tests/MainWindowCases.h"
 #include "tests/WindowTestKit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
 #include <QMessageBox>
+#include <QLabel>
 #include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -172,6 +175,14 @@ TEST_F(MainWindowTest, FocusStartsInTheVideoFieldAndTabFollowsTheForm)
     ExpectTabOrder(kMainLayout);
 }
 
+TEST_F(MainWindowTest, AltWithACaptionsLetterReachesItsControl)
+{
+    ExpectShortcuts(window(), kMainLayout, [this] {
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    });
+}
+
 // A Load button's dialog is readied when the pointer comes onto the button or the focus reaches
 // it, and only then: a window no one goes near readies nothing.
 TEST_F(MainWindowTest, ALoadButtonReadiesItsDialogWhenThePointerOrTheFocusComesToIt)
@@ -239,10 +250,14 @@ TEST_F(MainWindowTest, MoviePlayStartsThePlayerWithEveryChoiceAndShowsTheString)
     EXPECT_EQ(launches().size(), 2u);
 }
 
-// What a tooltip shows: markup as its text, anything else as it stands.
-std::string ShownToolTip(const QWidget* widget)
+// What a tooltip shows when the pointer rests on the widget: markup as its text, anything else
+// as it stands.
+std::string ShownToolTip(QWidget* widget)
 {
-    const QString tip = widget->toolTip();
+    QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget, &rest);
+    const QString tip = QToolTip::text();
+    QToolTip::hideText();
     return Bytes(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip);
 }
 
@@ -278,8 +293,80 @@ TEST_F(MainWindowTest, CommandLineFieldShowsItsEndAndHoldsTheWholeStringInItsToo
         QLineEdit* shown = window().Edit3;
         ASSERT_FALSE(state().CommandLine.empty());
         EXPECT_EQ(ShownToolTip(shown), state().CommandLine);
+        // Heard once: by its name and its text, with no description that says the string again.
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(shown);
+        EXPECT_EQ(heard->text(QAccessible::Name), QStringLiteral("Player command line"));
+        EXPECT_EQ(Bytes(heard->text(QAccessible::Value)), state().CommandLine);
+        EXPECT_EQ(heard->text(QAccessible::Description), QString());
         EXPECT_EQ(shown->cursorPosition(), shown->text().size());
         EXPECT_EQ(window().Edit1->cursorPosition(), 0);
+    }
+}
+
+// The objects that say a line to a screen reader as they come to show, as they stand now.
+std::vector<QWidget*> Notices(QWidget& window)
+{
+    std::vector<QWidget*> notices;
+    for (QWidget* child : window.findChildren<QWidget*>())
+        if (QAccessible::queryAccessibleInterface(child)->role() == QAccessible::Notification)
+            notices.push_back(child);
+    return notices;
+}
+
+// A reader hears what Play started without the focus moving off the control the user is on.
+TEST_F(MainWindowTest, AStartedPlayerIsToldToAScreenReaderWhereTheFocusIs)
+{
+    struct Row {
+        const char* name;
+        std::function<void(Tmain&)> play;
+        QLineEdit* (*focus)(Tmain&);
+        std::string told;
+    };
+    const Row rows[] = {
+        {"Play movie pressed by Space",
+         [](Tmain& w) {
+             w.Button3->setFocus();
+             QTest::keyClick(w.Button3, Qt::Key_Space);
+         },
+         nullptr, "Started mplayer: " + MovieArgs("/films/a.avi")},
+        {"Enter in the video field",
+         [](Tmain& w) {
+             w.Edit1->setFocus();
+             QTest::keyClick(w.Edit1, Qt::Key_Return);
+         },
+         [](Tmain& w) { return w.Edit1; }, "Started mplayer: " + MovieArgs("/films/a.avi")},
+        {"Enter in the URL field",
+         [](Tmain& w) {
+             w.Edit5->setFocus();
+             QTest::keyClick(w.Edit5, Qt::Key_Return);
+         },
+         [](Tmain& w) { return w.Edit5; }, "Started mplayer: -cache 1000 http://radio/a"},
+        {"Play with no video starts nothing and says nothing",
+         [](Tmain& w) {
+             w.Edit1->clear();
+             QTest::mouseClick(w.Button3, Qt::LeftButton);
+         },
+         nullptr, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Rebuild();
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        window().Edit1->setText(QStringLiteral("/films/a.avi"));
+        window().Edit5->setText(QStringLiteral("http://radio/a"));
+        row.play(window());
+        // That it is said as it shows is heard through the bus, in accessibility_test.
+        std::vector<std::string> told;
+        for (QWidget* notice : Notices(window())) {
+            if (notice->isVisible())
+                told.push_back(Bytes(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name)));
+            // Told, never seen: the window looks as it did.
+            EXPECT_TRUE(notice->size().isEmpty());
+        }
+        EXPECT_EQ(told, row.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.told});
+        QWidget* stays = row.focus ? static_cast<QWidget*>(row.focus(window())) : window().Button3;
+        EXPECT_EQ(QApplication::focusWidget(), stays);
     }
 }
 
@@ -832,10 +919,15 @@ TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
          {TMessageOwner::MainWindow, "kadrix", "Couldn't locate mplayer. Please specify correct path on settings tab.",
           TMessageIcon::None},
          QMessageBox::NoIcon, &mainWindow},
+        {"a path that looks like markup",
+         {TMessageOwner::MainWindow, "kadrix", "mplayer could not start: /films/<b>Tom &amp; Jerry</b>.avi",
+          TMessageIcon::None},
+         QMessageBox::NoIcon, &mainWindow},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         bool shown = false;
+        Qt::TextFormat format = Qt::AutoText;
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::Critical;
         QWidget* parent = nullptr;
@@ -850,6 +942,9 @@ TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
             icon = box->icon();
             parent = box->parentWidget();
             buttons = box->standardButtons();
+            // Shown as it stands, whatever it holds.
+            if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                format = label->textFormat();
             box->accept();
         });
         boxes.Show(row.message);
@@ -859,6 +954,7 @@ TEST(QtMessageBoxes, ShowTheExactTextWithItsIconAndOwner)
         EXPECT_EQ(icon, row.icon);
         EXPECT_EQ(parent, row.parent);
         EXPECT_EQ(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(format, Qt::PlainText);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }

@@ -239,6 +239,56 @@ TEST(MainWindowWin32, TheFocusStartsInTheVideoBoxAndComesBackWhereItWas)
     DestroyWindow(other);
 }
 
+// Alt and a letter as the keyboard sends them, through the window's own loop.
+void PressAlt(Tmain& window, char letter)
+{
+    INPUT keys[4] = {};
+    for (INPUT& key : keys)
+        key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = keys[2].ki.wVk = static_cast<WORD>(letter & ~0x20);
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
+    // Until the Alt's release has come through.
+    WaitUntil([&] {
+        Pump(window);
+        return (GetAsyncKeyState(VK_MENU) & 0x8000) == 0 && GetQueueStatus(QS_KEY) == 0;
+    });
+    Pump(window);
+}
+
+// Alt with a label's letter goes to its field, the URL group's to the URL, a check box's ticks
+// it, Play's plays; a letter that is no shortcut types nothing.
+TEST(MainWindowWin32, AltWithACaptionsLetterReachesItsControl)
+{
+    TRig rig;
+    ShowWindow(rig.Window.Handle(), SW_SHOW);
+    SetForegroundWindow(rig.Window.Handle());
+    Pump(rig.Window);
+    for (const TControlLayout& control : kMainLayout.Controls) {
+        if (control.Kind != TControlKind::Label && control.Kind != TControlKind::GroupBox)
+            continue;
+        if (!control.Shortcut)
+            continue;
+        SCOPED_TRACE(control.Name);
+        SetFocus(rig.Window.Button4);
+        PressAlt(rig.Window, control.Shortcut);
+        EXPECT_EQ(GetFocus(), Control(rig.Window, *control.LabelFor ? control.LabelFor : "Edit5"));
+    }
+    for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3"}) {
+        SCOPED_TRACE(box);
+        const HWND check = Control(rig.Window, box);
+        PressAlt(rig.Window, kMainLayout.Control(box).Shortcut);
+        EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+    }
+    Type(rig.Window.Edit1, "C:\\films\\a.avi");
+    SetFocus(rig.Window.Edit1);
+    PressAlt(rig.Window, 'q');
+    EXPECT_EQ(WindowText(rig.Window.Edit1), "C:\\films\\a.avi") << "Alt+Q typed into the field";
+    PressAlt(rig.Window, kMainLayout.Control("Button3").Shortcut);
+    EXPECT_EQ(rig.Launcher.Launches.size(), 1u);
+}
+
 // With the manifest's common controls, Ctrl+A in a field selects all its text, as users expect of
 // a Windows edit box; the classic ones select nothing.
 TEST(MainWindowWin32, CtrlASelectsAllOfAField)

@@ -1,5 +1,6 @@
 // kadrix.exe itself under wine: it starts, shows its main window, and on close saves its
 // settings beside itself and ends; and it carries its version and its icon.
+#include "core/Layout.h"
 #include "core/PlayerArgs.h"
 #include "os/Os.h"
 #include "tests/TestFiles.h"
@@ -299,6 +300,12 @@ std::string QuietSettings(const std::string& folder)
     return folder + "\\mplayer.exe\r\n" + folder + "\r\n1000\r\n0\r\n";
 }
 
+// A button's text as the window has it, with its shortcut's mark.
+std::string Caption(const TWindowLayout& layout, const char* control)
+{
+    return ShortcutCaption(layout.Control(control));
+}
+
 // A started program's main window, and the settings dialog its Settings button shows.
 struct TSettingsShown {
     HWND Main = nullptr;
@@ -310,7 +317,8 @@ TSettingsShown ShowSettings(const TStartedProgram& program)
     TSettingsShown shown;
     shown.Main = WaitForWindow(program.Child.dwProcessId, "Tmain");
     if (shown.Main) {
-        PostMessageA(FindWindowExA(shown.Main, nullptr, "Button", "Settings"), BM_CLICK, 0, 0);
+        PostMessageA(FindWindowExA(shown.Main, nullptr, "Button", Caption(kMainLayout, "Button4").c_str()), BM_CLICK, 0,
+                     0);
         shown.Settings = WaitForWindow(program.Child.dwProcessId, "Tsettings");
     }
     return shown;
@@ -328,8 +336,7 @@ TEST(ProgramWin32, SettingsAndItsFolderPickerAreThere)
     const HWND main = shown.Main, settings = shown.Settings;
     ASSERT_NE(main, nullptr);
     ASSERT_NE(settings, nullptr);
-    const HWND select1 = FindWindowExA(settings, nullptr, "Button", "Select");
-    const HWND select2 = FindWindowExA(settings, select1, "Button", "Select");
+    const HWND select2 = FindWindowExA(settings, nullptr, "Button", Caption(kSettingsLayout, "Button2").c_str());
     ASSERT_NE(select2, nullptr);
     const HWND edit1 = FindWindowExA(settings, nullptr, "Edit", nullptr);
     const HWND edit2 = FindWindowExA(settings, edit1, "Edit", nullptr);
@@ -392,7 +399,7 @@ TEST(ProgramWin32, SettingsOkPointsTheLoadDialogAtTheNewMovieFolder)
     WaitUntil([&] { return !IsWindowVisible(settings); });
     ASSERT_FALSE(IsWindowVisible(settings));
 
-    PostMessageA(FindWindowExA(main, nullptr, "Button", "Load"), BM_CLICK, 0, 0);
+    PostMessageA(FindWindowExA(main, nullptr, "Button", Caption(kMainLayout, "Button1").c_str()), BM_CLICK, 0, 0);
     const HWND open = WaitForWindow(child.dwProcessId, "#32770");
     ASSERT_NE(open, nullptr);
     // The name box is a combo box with an edit in it.

@@ -372,6 +372,35 @@ TEST_F(SettingsDialogTest, TabOrderFollowsTheFields)
     ExpectTabOrder(kSettingsLayout);
 }
 
+// As in a Windows dialog, the field the focus comes to by opening or by Tab has all its text
+// selected, so typing replaces it; the selection comes once a reader has been told of the focus.
+TEST_F(SettingsDialogTest, AFieldTheFocusComesToHasItsTextSelected)
+{
+    Show();
+    const struct {
+        const char* name;
+        QLineEdit* (*field)(Tsettings&);
+        int tabs;
+    } rows[] = {
+        {"the player path, as the dialog opens", [](Tsettings& d) { return d.Edit1; }, 0},
+        {"the movie folder by Tab", [](Tsettings& d) { return d.Edit2; }, 2},
+        {"the cache size by Tab", [](Tsettings& d) { return d.SpinEdit1->Edit(); }, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int i = 0; i < row.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QLineEdit* field = row.field(dialog);
+        ASSERT_FALSE(field->text().isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([field] { return field->selectedText() == field->text(); }));
+    }
+}
+
+TEST_F(SettingsDialogTest, AltWithACaptionsLetterReachesItsControl)
+{
+    ExpectShortcuts(dialog, kSettingsLayout, [this] { Show(); });
+}
+
 TEST_F(SettingsDialogTest, FocusStartsInThePlayerPathThenReturnsWhereItWas)
 {
     Show();

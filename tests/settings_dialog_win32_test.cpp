@@ -4,6 +4,7 @@
 #include "core/Layout.h"
 #include "tests/FakeControls.h"
 #include "tests/SettingsDialogCases.h"
+#include "tests/TestFiles.h"
 #include "tests/Win32Steps.h"
 #include "tests/Win32TestKit.h"
 #include "win32/Unit2.h"
@@ -210,6 +211,58 @@ TEST(SettingsDialogWin32, TabGoesThroughTheFieldsInTheirOrder)
     ASSERT_EQ(tabbed.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(tabbed[i], order[(i + 1) % order.size()]) << "Tab " << i + 1;
+}
+
+// Alt and a letter as the keyboard sends them, taken by the dialog's loop as it is up.
+void PressAltInDialog(HWND dialog, char letter)
+{
+    INPUT keys[4] = {};
+    for (INPUT& key : keys)
+        key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = keys[2].ki.wVk = static_cast<WORD>(letter & ~0x20);
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
+    WaitUntil([&] {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessageA(dialog, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+        return (GetAsyncKeyState(VK_MENU) & 0x8000) == 0 && GetQueueStatus(QS_KEY) == 0;
+    });
+}
+
+// Alt with a label's letter goes to its field, the cache size's to the box inside it, and the
+// check box's ticks it.
+TEST(SettingsDialogWin32, AltWithACaptionsLetterReachesItsControl)
+{
+    TRig rig;
+    std::vector<std::pair<std::string, HWND>> reached;
+    bool ticked = false;
+    std::vector<std::function<void()>> steps;
+    for (const TControlLayout& control : kSettingsLayout.Controls) {
+        if (control.Kind != TControlKind::Label)
+            continue;
+        steps.push_back([&rig, &reached, &control] {
+            SetFocus(rig.Dialog.CancelBtn);
+            PressAltInDialog(rig.Dialog.Handle(), control.Shortcut);
+            reached.emplace_back(control.LabelFor, GetFocus());
+        });
+    }
+    steps.push_back([&] {
+        SendMessageA(rig.Dialog.CheckBox1, BM_SETCHECK, BST_UNCHECKED, 0);
+        PressAltInDialog(rig.Dialog.Handle(), kSettingsLayout.Control("CheckBox1").Shortcut);
+        ticked = SendMessageA(rig.Dialog.CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    });
+    rig.Show(std::move(steps));
+    ASSERT_EQ(reached.size(), 3u);
+    for (const auto& [field, focus] : reached) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(focus, TabStop(rig, field));
+    }
+    EXPECT_TRUE(ticked);
 }
 
 TEST(SettingsDialogWin32, OkIsTheDefaultButtonAndCancelTheCancelButton)

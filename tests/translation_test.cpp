@@ -80,7 +80,7 @@ TEST(Translation, QtsOwnTextsAreInTheUsersLanguageAndKadrixsStayAsWritten)
         SCOPED_TRACE(control.Name);
         const auto* button = rig.Window->findChild<QAbstractButton*>(QString::fromLatin1(control.Name));
         ASSERT_TRUE(button);
-        EXPECT_EQ(ToBytes(button->text()), control.Caption);
+        EXPECT_EQ(ToBytes(button->text()), ShortcutCaption(control));
     }
 }
 

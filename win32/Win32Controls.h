@@ -28,5 +28,8 @@ struct TWin32CheckBox final : ICheckBox {
 
 struct TWin32CommandLineBox final : ICommandLineBox {
     void ShowCommandLine(const std::string& text) override { SetWindowTextA(Handle, text.c_str()); }
+    // Active Accessibility has no way to say a line without moving the focus; the field holds the
+    // string where a reader finds it by Tab.
+    void TellStarted(const std::string&) override {}
     HWND Handle = nullptr;
 };

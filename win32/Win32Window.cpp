@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -14,6 +15,32 @@ int Depth(const TWindowLayout& layout, const TControlLayout& control)
     for (const char* parent = control.Parent; *parent; parent = layout.Control(parent).Parent)
         ++depth;
     return depth;
+}
+
+bool IsGroupBox(HWND control)
+{
+    char name[16] = "";
+    GetClassNameA(control, name, sizeof name);
+    return lstrcmpiA(name, "BUTTON") == 0 && (GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// The frames lie under everything in the Z order, so the control after a group box there is not
+// the group's first: that is the first control Tab visits inside the group's frame.
+HWND FirstInside(HWND window, HWND group)
+{
+    RECT frame{};
+    GetWindowRect(group, &frame);
+    const HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
+    HWND at = first;
+    do {
+        RECT place{};
+        GetWindowRect(at, &place);
+        if (place.left >= frame.left && place.top >= frame.top && place.right <= frame.right
+            && place.bottom <= frame.bottom)
+            return at;
+        at = GetNextDlgTabItem(window, at, FALSE);
+    } while (at && at != first);
+    return nullptr;
 }
 
 } // namespace
@@ -135,10 +162,12 @@ HWND TWin32Window::MakeControl(const char* windowClass, const char* text, DWORD 
 HWND TWin32Window::MakeControl(const TWindowLayout& layout, const TControlLayout& control, const char* windowClass,
                                DWORD style, DWORD exStyle, int id, const char* text)
 {
-    const char* shown = text ? text : control.Caption;
+    // The shortcut's letter is marked in the caption; the dialog loop takes Alt with it.
+    const std::string marked = ShortcutCaption(control);
+    const char* shown = text ? text : marked.c_str();
     TPlace place = Scaled(layout.ClientPlace(control.Name));
     if (control.Kind == TControlKind::Label) {
-        const SIZE size = DialogTextSize(shown);
+        const SIZE size = DialogTextSize(text ? text : control.Caption);
         place.Width = size.cx;
         place.Height = size.cy;
     }
@@ -156,7 +185,7 @@ HWND TWin32Window::MakeControl(const TWindowLayout& layout, const TControlLayout
     };
     switch (control.Kind) {
     case TControlKind::Label:
-        return make("STATIC", SS_LEFT | SS_NOPREFIX, 0);
+        return make("STATIC", SS_LEFT, 0);
     case TControlKind::Edit: {
         HWND edit = make("EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
         // Any length: a path read from kadrix.ini, or the player's command line, must come back
@@ -223,6 +252,35 @@ LRESULT TWin32Window::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
         else
             RestoreFocus();
         return 0;
+    // A window of a class of its own gets the moves a dialog makes for itself: the dialog loop
+    // takes a label's or group's shortcut as "to the label, then on to the next control". The
+    // label is only where the move starts; it never holds the focus.
+    case WM_NEXTDLGCTL: {
+        if (LOWORD(lParam)) {
+            MoveFrom = reinterpret_cast<HWND>(wParam);
+            return 0;
+        }
+        const HWND from = MoveFrom ? MoveFrom : GetFocus();
+        MoveFrom = nullptr;
+        if (const HWND to = from && IsGroupBox(from) ? FirstInside(Window, from) : GetNextDlgTabItem(Window, from, wParam != 0))
+            SetFocus(to);
+        return 0;
+    }
+    // The shortcut letters are underlined while Alt is held, as in the system's dialogs: hidden
+    // at each showing, shown by the dialog loop when Alt goes down.
+    case WM_SHOWWINDOW:
+        if (wParam) {
+            SendMessageA(Window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+            // wine hands the change to no control: each is told itself.
+            EnumChildWindows(
+                Window,
+                [](HWND control, LPARAM) {
+                    SendMessageA(control, WM_UPDATEUISTATE, MAKEWPARAM(UIS_SET, UISF_HIDEACCEL), 0);
+                    return TRUE;
+                },
+                0);
+        }
+        break;
     // Labels, check boxes, frames and read-only boxes on the face colour.
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:

@@ -110,4 +110,6 @@ private:
     HWND Window = nullptr;
     HWND FirstFocus = nullptr;
     HWND Focused = nullptr;
+    // Where the dialog loop's next move of the focus starts from.
+    HWND MoveFrom = nullptr;
 };
