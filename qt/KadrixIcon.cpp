@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QProxyStyle>
 #include <QString>
 #include <QStyle>
 
@@ -49,7 +50,11 @@ void PrimeStyleImages()
     // Qt's reader, not told the format, loads every image-format plugin to ask each about it.
     // Put in the pixmap cache under the name QPixmap looks it up by, it is found there instead.
     // Should a later Qt name it otherwise, the frame is read as before.
-    if (QApplication::style()->name() != QStringLiteral("fusion"))
+    // Seen through any style laid over it, as the shortcut letters' style is.
+    const QStyle* style = QApplication::style();
+    while (const auto* over = qobject_cast<const QProxyStyle*>(style))
+        style = over->baseStyle();
+    if (style->name() != QStringLiteral("fusion"))
         return;
     const QFileInfo frame(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"));
     if (!frame.exists())

@@ -37,9 +37,11 @@ TEST(StyleImages, TheFirstPaintLoadsNoImagePluginAndDrawsWhatTheStyleWouldDraw)
     TAnsweringFileDialogs fileDialogs;
     TRecordingMessageBoxes messageBoxes;
     TAppState state;
+    // As the module does it: before the windows are made, which lay a style of their own over
+    // the toolkit's.
+    PrimeStyleImages();
     Tmain window(state, launcher, fileDialogs, messageBoxes);
 
-    PrimeStyleImages();
     const QImage primed = Painted(window);
     EXPECT_FALSE(ImagePluginLoaded()) << "the group boxes' frame was looked for among the plugins";
 
