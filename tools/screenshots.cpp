@@ -60,7 +60,7 @@ bool Save(QWidget& window, const QString& path)
     return picture.save(path);
 }
 
-QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& name)
+QModelIndex FindChild(QTreeView* tree, const QModelIndex& parent, const QString& name)
 {
     for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
         const QModelIndex index = tree->model()->index(row, 0, parent);
@@ -68,6 +68,15 @@ QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& nam
             return index;
     }
     return {};
+}
+
+// The picker reads a folder's level away from the window's thread, so its rows come a moment
+// after it is opened.
+QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& name)
+{
+    QModelIndex found;
+    const bool came = QTest::qWaitFor([&] { return (found = FindChild(tree, parent, name)).isValid(); }, 5000);
+    return came ? found : QModelIndex();
 }
 
 } // namespace
