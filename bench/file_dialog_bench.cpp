@@ -13,6 +13,7 @@
 #include "qt/Unit1.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
@@ -56,6 +57,8 @@ T Median(std::vector<T> v)
 // A user's first click comes some time after the window is up; work the program does when idle
 // is done within it, as it would be before a real click.
 constexpr int kFirstClickAfterMs = 500;
+// How long the pointer rests on the button before the click, where it does.
+constexpr int kHoverMs = 200;
 
 class TNoLauncher final : public ILauncher {
 public:
@@ -151,12 +154,37 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
     QApplication app(argc, argv);
     TDialogWatch watch;
     std::vector<double> times;
+    // In the rows that say so the pointer comes onto the button a while before each click, as a
+    // user's does; the window's longest time without answering meanwhile is noted.
+    const bool hover = which.ends_with("-hover");
+    double longestStep = 0;
+    const auto comeNear = [&](QWidget& window, QPushButton* button) {
+        if (!hover)
+            return;
+        QTest::mouseMove(&window, QPoint(1, 1));
+        QTest::qWait(50);
+        QElapsedTimer clock;
+        double last = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const double now = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            longestStep = std::max(longestStep, now - last);
+            last = now;
+        });
+        clock.start();
+        tick.start(1);
+        QTest::mouseMove(button);
+        QTest::qWait(kHoverMs);
+        tick.stop();
+    };
     const auto clickAll = [&](QWidget& window, QPushButton* load) {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             return;
         QTest::qWait(kFirstClickAfterMs);
         for (int i = 0; i < clicks; ++i) {
+            comeNear(window, load);
             times.push_back(watch.Click(load));
             // A user's clicks are far apart; what the dialog leaves to do is done by then.
             QTest::qWait(150);
@@ -172,7 +200,7 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
         TProgram program(windows);
         program.Start(state, (dir / "kadrix").string(), {}, launcher);
         Tmain& main = *windows.Main();
-        if (which == "kadrix")
+        if (which == "kadrix" || which == "kadrix-hover")
             clickAll(main, main.Button1);
         else if (which == "kadrix-settings")
             clickAll(main, main.Button4);
@@ -185,9 +213,10 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
             QTest::qWait(kFirstClickAfterMs);
             // The settings dialog is made once the main window is up.
             Tsettings& settings = *windows.Settings();
-            QPushButton* select = which == "kadrix-select-file" ? settings.Button1 : settings.Button2;
+            QPushButton* select = which.starts_with("kadrix-select-file") ? settings.Button1 : settings.Button2;
             TWhenShown selectThere(settings, [&] {
                 QTimer::singleShot(150, &settings, [&] {
+                    comeNear(settings, select);
                     times.push_back(watch.Click(select));
                     settings.reject();
                 });
@@ -225,6 +254,8 @@ int Child(const std::string& which, const fs::path& dir, int clicks, const fs::p
     std::ofstream file(out);
     for (const double t : times)
         file << t << "\n";
+    if (hover)
+        std::ofstream(out.string() + ".step") << longestStep << "\n";
     return times.size() == static_cast<std::size_t>(clicks) ? 0 : 1;
 }
 
@@ -295,18 +326,20 @@ int main(int argc, char** argv)
         const char* which;
         const char* caption;
         std::string lastVisited;
-        std::vector<double> first, later;
+        std::vector<double> first, later, steps;
     };
     // The player's Select leaves Qt's last folder at the player's, /usr/bin, for the next start.
     TProgram programs[] = {
-        {"kadrix", "kadrix, Load", "", {}, {}},
-        {"bare", "bare Qt, a new QFileDialog per click", "", {}, {}},
-        {"bare-kept", "bare Qt, one QFileDialog kept", "", {}, {}},
-        {"kadrix", "kadrix, Load, Qt last in /usr/bin", "/usr/bin", {}, {}},
-        {"bare", "bare Qt, new per click, last in /usr/bin", "/usr/bin", {}, {}},
-        {"kadrix-settings", "kadrix, Settings", "", {}, {}},
-        {"kadrix-select-file", "kadrix, settings' Select (player)", "", {}, {}},
-        {"kadrix-select-folder", "kadrix, settings' Select (folder)", "", {}, {}},
+        {"kadrix", "kadrix, Load", "", {}, {}, {}},
+        {"kadrix-hover", "kadrix, Load, the pointer on it first", "", {}, {}, {}},
+        {"bare", "bare Qt, a new QFileDialog per click", "", {}, {}, {}},
+        {"bare-kept", "bare Qt, one QFileDialog kept", "", {}, {}, {}},
+        {"kadrix", "kadrix, Load, Qt last in /usr/bin", "/usr/bin", {}, {}, {}},
+        {"bare", "bare Qt, new per click, last in /usr/bin", "/usr/bin", {}, {}, {}},
+        {"kadrix-settings", "kadrix, Settings", "", {}, {}, {}},
+        {"kadrix-select-file", "kadrix, settings' Select (player)", "", {}, {}, {}},
+        {"kadrix-select-file-hover", "kadrix, settings' Select (player), pointer", "", {}, {}, {}},
+        {"kadrix-select-folder", "kadrix, settings' Select (folder)", "", {}, {}, {}},
     };
     for (int i = 0; i < runs; ++i) {
         for (TProgram& program : programs) {
@@ -320,6 +353,13 @@ int main(int argc, char** argv)
                 fs::remove_all(dir);
                 return 1;
             }
+            if (std::ifstream step(dir / "times.step"); step) {
+                double longest = 0;
+                if (step >> longest)
+                    program.steps.push_back(longest);
+                step.close();
+                fs::remove(dir / "times.step");
+            }
             program.first.push_back(times.front());
             program.later.insert(program.later.end(), times.begin() + 1, times.end());
         }
@@ -330,6 +370,7 @@ int main(int argc, char** argv)
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData(),
                 runs, clicks, clicks);
     std::printf("first click %d ms after the window is up; later clicks 150 ms apart\n", kFirstClickAfterMs);
+    std::printf("where the pointer comes first, it rests %d ms on the button before each click\n", kHoverMs);
     std::printf("%-42s %11s %11s %12s %14s\n", "click to dialog drawn", "first", "later", "first/later",
                 "first/bare's");
     for (const TProgram& program : programs) {
@@ -343,6 +384,9 @@ int main(int argc, char** argv)
         if (bareFirst > 0)
             std::printf(" %14.2f", first / bareFirst);
         std::printf("\n");
+        if (!program.steps.empty())
+            std::printf("%-42s longest time the window did not answer while the pointer was on the button: %.1f ms\n",
+                        "", Median(program.steps));
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "core/Layout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -66,6 +68,20 @@ const char* const kSetdirTabOrder[] = {"OKBtn", "CancelBtn", "ShellTreeView1"};
 const TWindowLayout kMainLayout{"main", "kadrix", 689, 337, kMainControls, kMainTabOrder};
 const TWindowLayout kSettingsLayout{"settings", "settings", 536, 231, kSettingsControls, kSettingsTabOrder};
 const TWindowLayout kSetdirLayout{"setdir", "movie directory", 434, 243, kSetdirControls, kSetdirTabOrder};
+
+double LayoutFactor(double desktopPointSize)
+{
+    constexpr double kUnsaidPointSize = 9;
+    return std::max(1.0, desktopPointSize / kUnsaidPointSize);
+}
+
+TPlace ScaledPlace(const TPlace& place, double factor)
+{
+    const auto edge = [factor](int pixels) { return static_cast<int>(std::lround(pixels * factor)); };
+    const int left = edge(place.Left);
+    const int top = edge(place.Top);
+    return {left, top, edge(place.Left + place.Width) - left, edge(place.Top + place.Height) - top};
+}
 
 std::string ShortcutCaption(const TControlLayout& control)
 {

@@ -56,6 +56,15 @@ struct TWindowLayout {
     TPlace ClientPlace(std::string_view name) const;
 };
 
+// How much larger than its places the layout is drawn for a desktop whose font has the given
+// size in points: as much as that font is larger than 9 pt, the size a desktop that says nothing
+// gets, and never smaller, since the places were laid out for an 8 pt face.
+double LayoutFactor(double desktopPointSize);
+
+// The place at the factor. Each edge is rounded on its own, so controls that meet or line up in
+// the layout still do.
+TPlace ScaledPlace(const TPlace& place, double factor);
+
 // The caption with the shortcut's letter marked by the "&" before its first appearance, and any
 // "&" of its own doubled, as both toolkits take a caption with a shortcut.
 std::string ShortcutCaption(const TControlLayout& control);

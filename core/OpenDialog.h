@@ -27,4 +27,12 @@ public:
     virtual ~IFileDialogs() = default;
     // True only when the user confirms; then dialog.FileName holds the chosen full path.
     virtual bool Execute(TOpenDialog& dialog, TWindowOwner owner) = 0;
+    // The user has come near what opens dialog (the pointer on its button, or the focus): where
+    // a dialog takes long to make, it can be made now, so that the click finds it ready. It
+    // changes nothing Execute then shows. Nothing is made ahead by default.
+    virtual void Ready(const TOpenDialog& dialog, TWindowOwner owner)
+    {
+        static_cast<void>(dialog);
+        static_cast<void>(owner);
+    }
 };

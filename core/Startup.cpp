@@ -120,6 +120,15 @@ std::vector<std::string> GivenArguments(const std::vector<std::string>& argument
     return given;
 }
 
+std::vector<std::string> ArgumentsThatCount(int argc, const char* const* argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc && arguments.size() < 2; ++i)
+        if (argv[i][0] != '\0')
+            arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
 std::string InformationAsked(const std::vector<std::string>& arguments, const std::string& startFolder)
 {
     const auto first = std::find_if(arguments.begin(), arguments.end(), [](const std::string& a) { return !a.empty(); });

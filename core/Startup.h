@@ -35,6 +35,11 @@ std::vector<std::string> GivenArguments(const std::vector<std::string>& argument
                                         const std::string& startFolder,
                                         TPathStyle style = kNativePathStyle);
 
+// Of the program's own argv (the program's name first), the arguments start-up reads: the first
+// two that are not empty. Only those can count, and a command line of a hundred thousand files
+// (a whole folder selected in a file manager) is not copied whole into the program's memory.
+std::vector<std::string> ArgumentsThatCount(int argc, const char* const* argv);
+
 // What `kadrix --help` and `kadrix --version` print before anything else is done: the usage or
 // the version, when the first argument that counts is one of the two and no file of that name
 // lies in startFolder (such a file stays a video). Empty otherwise.

@@ -29,7 +29,7 @@ std::vector<std::filesystem::path> ModuleCandidates(const std::string& executabl
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments = ArgumentsThatCount(argc, argv);
     // Asked from a terminal, where there may be no display; a text that cannot be written is
     // no success.
     const std::string asked = InformationAsked(arguments, GetSystemDir(sdCurrent));

@@ -65,7 +65,8 @@ done
 if [[ " ${targets[*]} " == *" ini "* ]] && [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
   rm -f "$build/ini-noshm"-{crash,leak,timeout,oom,slow-unit}-*
   if unshare --mount --propagation private sh -c 'mount -t tmpfs -o ro,size=4k kadrix-noshm /dev/shm && exec "$@"' sh \
-      "$build/fuzz/ini_fuzz" -runs=200 -max_len=4096 -timeout=10 -artifact_prefix="$build/ini-noshm-" fuzz/corpus \
+      "$build/fuzz/ini_fuzz" -runs=200 -max_len=4096 -timeout=10 -artifact_prefix="$build/ini-noshm-" \
+      "$build/corpus-ini" fuzz/corpus \
       >"$build/ini-noshm.log" 2>&1 && [ -z "$(artifacts ini-noshm)" ]; then
     echo "ini with /dev/shm read-only: nothing found"
   else

@@ -981,6 +981,11 @@ int CatchEndSignals()
     action.sa_flags = SA_RESTART;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         sigaction(signal, &action, nullptr);
+    // A display server that is gone is first met as a write to its socket; SIGPIPE would end
+    // kadrix right there, before the toolkit sees the broken connection and the settings are
+    // saved. Ignored, the write fails and the toolkit's end comes. Players start with every
+    // signal at its default.
+    std::signal(SIGPIPE, SIG_IGN);
     return EndSignalPipe[0];
 }
 

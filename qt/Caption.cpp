@@ -1,5 +1,7 @@
 #include "qt/Caption.h"
 
+#include "qt/FromLayout.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -47,7 +49,7 @@ QString ShownCaption(const QString& caption)
 void FitCaption(QLabel& caption, const QWidget& field)
 {
     // Text is laid out in device-independent pixels, so what fits here fits at every scale.
-    const qreal room = field.x() - kClearance - caption.x() - caption.contentsRect().left();
+    const qreal room = field.x() - kClearance * LayoutFactorOf(caption) - caption.x() - caption.contentsRect().left();
     QFont font = caption.font();
     int stretch = 100;
     while (QFontMetricsF(font).horizontalAdvance(ShownCaption(caption.text())) > room && stretch > kNarrowestStretch)

@@ -23,12 +23,17 @@
 #include <QMouseEvent>
 #include <QRect>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -98,6 +103,12 @@ QStringList QtFilters(const QList<TFilterPair>& pairs)
 class TProgramsFilter final : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    ~TProgramsFilter() override
+    {
+        const std::lock_guard hold(Receiver->Lock);
+        Receiver->Proxy = nullptr;
+    }
 
     void SetPairs(QList<TFilterPair> pairs) { Pairs = std::move(pairs); }
 
@@ -281,41 +292,30 @@ private:
         return !Extras.empty() && ExtraParent.isValid() && !IsExtra(parent) && mapToSource(parent) == ExtraParent;
     }
 
-    bool Shows(const std::filesystem::directory_entry& entry, const QString& name) const
+    static bool Shows(const TFilterPair& filter, const std::filesystem::directory_entry& entry, const QString& name)
     {
-        if (!Current.Programs)
-            return QDir::match(Current.Patterns, name);
+        if (!filter.Programs)
+            return QDir::match(filter.Patterns, name);
         using std::filesystem::perms;
         std::error_code error;
         const perms mode = entry.status(error).permissions();
         return (!error && access(entry.path().c_str(), X_OK) == 0 && (mode & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none)
-            || QDir::match(Current.AlsoNames, name);
+            || QDir::match(filter.AlsoNames, name);
     }
 
-    // The files of the folder shown whose names the file model cannot list, read anew when
-    // the dialog enters a folder or its filter changes.
-    void ReadExtraRows()
+    // The files of folder whose names the file model cannot list and that filter lets through,
+    // in name order. Runs on a thread of the pool: it touches nothing of the proxy's.
+    static std::vector<TExtra> ScanExtras(const std::string& folder, const TFilterPair& filter)
     {
-        if (!Extras.empty()) {
-            const QModelIndex parent = mapFromSource(ExtraParent);
-            const int first = QSortFilterProxyModel::rowCount(parent);
-            beginRemoveRows(parent, first, first + static_cast<int>(Extras.size()) - 1);
-            Extras.clear();
-            endRemoveRows();
-        }
-        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
-        if (!files || files->rootPath().isEmpty())
-            return;
         std::vector<TExtra> found;
         std::error_code error;
-        for (std::filesystem::directory_iterator it(ToBytes(files->rootPath()), error), end; !error && it != end;
-             it.increment(error)) {
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
             const std::string bytes = it->path().filename().native();
             std::error_code notFile;
             if (bytes.starts_with('.') || QUtf8StringView(bytes).isValidUtf8() || it->is_directory(notFile))
                 continue;
             // Matched as Qt would show it: a pattern never matches text with a lone surrogate.
-            if (!Shows(*it, QString::fromStdString(bytes)))
+            if (!Shows(filter, *it, QString::fromStdString(bytes)))
                 continue;
             const QString name = FromBytes(bytes);
             struct stat info {};
@@ -326,8 +326,44 @@ private:
         std::sort(found.begin(), found.end(), [](const TExtra& a, const TExtra& b) {
             return QString::compare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
         });
+        return found;
+    }
+
+    // The files of the folder shown whose names the file model cannot list, read anew when
+    // the dialog enters a folder or its filter changes. A folder of a hundred thousand names
+    // takes tens of milliseconds to read, and the file model reads it once more on its own
+    // thread, so this one is read beside it: the dialog is drawn with the model's first rows,
+    // and these come after them when their read is done.
+    void ReadExtraRows()
+    {
+        ++Reading;
+        if (!Extras.empty()) {
+            const QModelIndex parent = mapFromSource(ExtraParent);
+            const int first = QSortFilterProxyModel::rowCount(parent);
+            beginRemoveRows(parent, first, first + static_cast<int>(Extras.size()) - 1);
+            Extras.clear();
+            endRemoveRows();
+        }
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        if (!files || files->rootPath().isEmpty())
+            return;
         ExtraParent = files->index(files->rootPath());
-        if (found.empty())
+        QThreadPool::globalInstance()->start(
+            [receiver = Receiver, reading = Reading, folder = ToBytes(files->rootPath()), filter = Current] {
+                std::vector<TExtra> found = ScanExtras(folder, filter);
+                const std::lock_guard hold(receiver->Lock);
+                if (TProgramsFilter* proxy = receiver->Proxy)
+                    QMetaObject::invokeMethod(
+                        proxy, [proxy, reading, found = std::move(found)]() mutable { proxy->TakeExtras(reading, std::move(found)); },
+                        Qt::QueuedConnection);
+            });
+    }
+
+    // Only the last read's rows are taken: the dialog may have gone to another folder or
+    // filter while an earlier one was under way.
+    void TakeExtras(unsigned reading, std::vector<TExtra> found)
+    {
+        if (reading != Reading || found.empty() || !ExtraParent.isValid())
             return;
         const QModelIndex parent = mapFromSource(ExtraParent);
         const int first = QSortFilterProxyModel::rowCount(parent);
@@ -336,10 +372,20 @@ private:
         endInsertRows();
     }
 
+    // What a read on the pool hands its rows to; the proxy leaves it when it goes, under the
+    // lock, so that no read posts to a proxy that is no more.
+    struct TReceiver {
+        explicit TReceiver(TProgramsFilter* proxy) : Proxy(proxy) {}
+        std::mutex Lock;
+        TProgramsFilter* Proxy;
+    };
+
     QList<TFilterPair> Pairs;
     TFilterPair Current;
     QPersistentModelIndex ExtraParent;
     std::vector<TExtra> Extras;
+    unsigned Reading = 0;
+    std::shared_ptr<TReceiver> Receiver = std::make_shared<TReceiver>(this);
 };
 
 // The dialog asks its file model whether a row is a folder, and the file model has never heard
@@ -453,7 +499,34 @@ std::string ComponentBytes(const std::filesystem::path& folder, const QString& s
     return matches.size() == 1 ? matches.front() : ToBytes(shown);
 }
 
+class TApproachWatch final : public QObject {
+public:
+    TApproachWatch(QWidget& button, IFileDialogs& dialogs, const TOpenDialog& dialog, QWidget* owner)
+        : QObject(&button), Dialogs(dialogs), Dialog(dialog), Owner(owner)
+    {
+        button.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn)
+            Dialogs.Ready(Dialog, Owner);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    IFileDialogs& Dialogs;
+    const TOpenDialog& Dialog;
+    QWidget* Owner;
+};
+
 } // namespace
+
+void ReadyOnApproach(QWidget& button, IFileDialogs& dialogs, const TOpenDialog& dialog, QWidget* owner)
+{
+    new TApproachWatch(button, dialogs, dialog, owner);
+}
 
 std::string PathBytes(const QString& path)
 {
@@ -486,12 +559,17 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     // After the proxy is set: the dialog gives its views a new selection model with it.
     new TExtraRowChooser(*box, *programs);
     // The details read whole: Size, Type and Date as wide as what they show, the name taking
-    // the rest, in a dialog wide enough for a long name beside them.
+    // the rest, in a dialog wide enough for a long name beside them. Measured over the rows in
+    // sight, anew as the list scrolls: over a thousand rows, at each batch the file model
+    // adds, that took longer than the whole listing.
     if (auto* details = box->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = details->header();
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::ResizeToContents);
         header->setSectionResizeMode(0, QHeaderView::Stretch);
+        header->setResizeContentsPrecision(0);
+        QObject::connect(details->verticalScrollBar(), &QScrollBar::valueChanged, header,
+                         [header] { QMetaObject::invokeMethod(header, "resizeSections"); });
     }
     const QSize room = box->screen()->availableGeometry().size() - QSize(40, 60);
     box->resize(QSize(800, 460).boundedTo(room).expandedTo(box->sizeHint()));
@@ -501,12 +579,9 @@ QFileDialog& TQtFileDialogs::KeptFor(const TOpenDialog& dialog, QWidget* parent)
     return *box;
 }
 
-bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
+void TQtFileDialogs::Prepare(QFileDialog& box, const TOpenDialog& dialog)
 {
-    QWidget* parent = static_cast<QWidget*>(owner.Window);
-    QFileDialog& box = KeptFor(dialog, parent);
     auto* programs = static_cast<TProgramsFilter*>(box.proxyModel());
-
     const QList<TFilterPair> pairs = FilterPairs(dialog.Filter);
     if (box.nameFilters() != QtFilters(pairs)) {
         box.setNameFilters(QtFilters(pairs));
@@ -518,7 +593,54 @@ bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
     if (!box.nameFilters().isEmpty() && programs->Selected(box) != index)
         box.selectNameFilter(box.nameFilters()[index]);
     programs->Use(index);
+}
 
+void TQtFileDialogs::Ready(const TOpenDialog& dialog, TWindowOwner owner)
+{
+    QWidget* parent = static_cast<QWidget*>(owner.Window);
+    const auto kept = Kept.find(&dialog);
+    if ((kept != Kept.end() && kept->second && kept->second->parentWidget() == parent) || Readying.contains(&dialog))
+        return;
+    Readying.insert(&dialog);
+    // The window, and with it the dialog's settings, may go before a step comes.
+    const QPointer<QWidget> window = parent;
+    QTimer::singleShot(0, &Steps, [this, &dialog, parent, window] {
+        if (parent && !window) {
+            Readying.erase(&dialog);
+            return;
+        }
+        const QPointer<QFileDialog> box = &KeptFor(dialog, parent);
+        // A click that came between the steps has shown the dialog as it should be already,
+        // and the user may have moved it on since.
+        QTimer::singleShot(0, &Steps, [this, &dialog, box] {
+            if (box && !box->isVisible())
+                Prepare(*box, dialog);
+            QTimer::singleShot(0, &Steps, [this, &dialog, box] {
+                Readying.erase(&dialog);
+                if (!box || box->isVisible())
+                    return;
+                box->ensurePolished();
+                box->winId();
+                // What the first paint asks of the rows: the icons, from the theme, and the
+                // types, from the MIME database, which each load on their first use.
+                QTimer::singleShot(0, &Steps, [box] {
+                    if (!box || box->isVisible())
+                        return;
+                    static_cast<void>(box->iconProvider()->icon(QFileIconProvider::Folder));
+                    static_cast<void>(box->iconProvider()->icon(QFileIconProvider::File));
+                    static_cast<void>(QMimeDatabase().mimeTypeForName(QStringLiteral("video/x-msvideo")).comment());
+                });
+            });
+        });
+    });
+}
+
+bool TQtFileDialogs::Execute(TOpenDialog& dialog, TWindowOwner owner)
+{
+    QWidget* parent = static_cast<QWidget*>(owner.Window);
+    QFileDialog& box = KeptFor(dialog, parent);
+    auto* programs = static_cast<TProgramsFilter*>(box.proxyModel());
+    Prepare(box, dialog);
     box.setDirectory(StartFolder(dialog.InitialDir));
     // The name box holds this dialog's own last choice only: never a file it was started at,
     // nor what was typed before a cancel.

@@ -2,10 +2,12 @@
 
 #include "core/OpenDialog.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <map>
+#include <set>
 #include <string>
 
 class QFileDialog;
@@ -24,9 +26,20 @@ public:
     ~TQtFileDialogs() override;
     // owner is the QWidget the dialog is shown over, or none.
     bool Execute(TOpenDialog& dialog, TWindowOwner owner) override;
+    // Makes the dialog, points it at its filter and folder, and gives it its window, one step
+    // at each turn of the event loop, so that the pointer's own events are answered between.
+    void Ready(const TOpenDialog& dialog, TWindowOwner owner) override;
 
 private:
     QFileDialog& KeptFor(const TOpenDialog& dialog, QWidget* parent);
+    void Prepare(QFileDialog& box, const TOpenDialog& dialog);
 
     std::map<const TOpenDialog*, QPointer<QFileDialog>> Kept;
+    // The dialogs being readied; the steps still to come go with this.
+    std::set<const TOpenDialog*> Readying;
+    QObject Steps;
 };
+
+// Readies dialog with dialogs whenever the pointer enters button or the focus reaches it; owner
+// is the window the click shows the dialog over.
+void ReadyOnApproach(QWidget& button, IFileDialogs& dialogs, const TOpenDialog& dialog, QWidget* owner);

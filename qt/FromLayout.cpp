@@ -5,13 +5,19 @@
 #include "qt/Shortcuts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
+
+constexpr char kFactorProperty[] = "kadrixLayoutFactor";
 
 QString Text(const char* text)
 {
@@ -20,12 +26,31 @@ QString Text(const char* text)
 
 } // namespace
 
+double DesktopLayoutFactor()
+{
+    const QFont font = QApplication::font();
+    // A desktop may give its font in pixels; what it comes to in points is then Qt's to say.
+    return LayoutFactor(font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF());
+}
+
+double LayoutFactorOf(const QWidget& widget)
+{
+    const QVariant factor = widget.window()->property(kFactorProperty);
+    return factor.isValid() ? factor.toDouble() : 1;
+}
+
+int Scaled(const QWidget& widget, int pixels)
+{
+    return static_cast<int>(std::lround(pixels * LayoutFactorOf(widget)));
+}
+
 void SetUpWindow(QWidget& window, const TWindowLayout& layout)
 {
     InstallShortcutStyle();
     window.setObjectName(Text(layout.Name));
     window.setWindowTitle(Text(layout.Caption));
-    window.setFixedSize(layout.ClientWidth, layout.ClientHeight);
+    window.setProperty(kFactorProperty, DesktopLayoutFactor());
+    window.setFixedSize(Scaled(window, layout.ClientWidth), Scaled(window, layout.ClientHeight));
 }
 
 void CentreOnScreen(QWidget& window)
@@ -48,7 +73,7 @@ void PlaceControl(QWidget& widget, const TControlLayout& control)
     widget.setObjectName(Text(control.Name));
     if (*control.AccessibleName)
         widget.setAccessibleName(Text(control.AccessibleName));
-    const TPlace& place = control.Place;
+    const TPlace place = ScaledPlace(control.Place, LayoutFactorOf(widget));
     const QString caption = QString::fromStdString(ShortcutCaption(control));
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
         label->setText(caption);

@@ -2,6 +2,7 @@
 
 #include "qt/Accessible.h"
 #include "qt/Bytes.h"
+#include "qt/FromLayout.h"
 #include "qt/Shortcuts.h"
 
 #include <QAccessible>
@@ -183,7 +184,7 @@ QVariant TSpinEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 void TSpinEdit::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int editWidth = std::max(0, width() - ButtonWidth);
+    const int editWidth = std::max(0, width() - Scaled(*this, ButtonWidth));
     const int upHeight = height() / 2;
     LineEdit->setGeometry(0, 0, editWidth, height());
     Up->setGeometry(editWidth, 0, width() - editWidth, upHeight);

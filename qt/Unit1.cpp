@@ -4,6 +4,7 @@
 #include "core/MainWindow.h"
 #include "qt/Accessible.h"
 #include "qt/Bytes.h"
+#include "qt/FileDialog.h"
 #include "qt/FromLayout.h"
 #include "qt/QtControls.h"
 
@@ -205,7 +206,7 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
+    font.setPointSizeF(8 * LayoutFactorOf(*this));
     setFont(font);
 
     Panel2 = MakePanel(*this, "Panel2");
@@ -251,6 +252,10 @@ Tmain::Tmain(TAppState& state, ILauncher& launcher, IFileDialogs& fileDialogs, I
     connect(Button6, &QPushButton::clicked, this, &Tmain::Button6Click);
     for (QLineEdit* edit : {Edit1, Edit2, Edit4, Edit5})
         edit->installEventFilter(this);
+    // A Load button's dialog is made when the user comes near the button, not at the click,
+    // which would wait for it, nor at start, when most runs never open it.
+    ReadyOnApproach(*Button1, fileDialogs, OpenDialog1, this);
+    ReadyOnApproach(*Button2, fileDialogs, OpenDialog2, this);
 
     Behaviour = std::make_unique<TBehaviour>(*this, state, launcher, fileDialogs, messageBoxes);
     setAcceptDrops(true);

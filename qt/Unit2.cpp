@@ -91,7 +91,7 @@ void SetUpFixedDialog(QDialog& dialog, const TWindowLayout& layout)
     // into the edit boxes.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
+    font.setPointSizeF(8 * LayoutFactorOf(dialog));
     dialog.setFont(font);
 }
 
@@ -130,6 +130,7 @@ Tsettings::Tsettings(TAppState& state, IFileDialogs& fileDialogs,
 
     connect(Button1, &QPushButton::clicked, this, &Tsettings::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tsettings::Button2Click);
+    ReadyOnApproach(*Button1, fileDialogs, OpenDialog1, this);
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
         accept();

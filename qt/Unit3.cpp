@@ -15,15 +15,22 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTreeView>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -34,6 +41,10 @@
 // handed on as it is on disk. After the desktop's own folders come the home folder and the
 // root, as a Windows desktop holds the documents and the computer: without them nothing
 // outside the desktop, such as ~/Videos, could be picked once a desktop folder exists.
+//
+// A level is read on a thread of the pool, and each folder in it is looked into for a folder
+// of its own, for its arrow: ten thousand folders take a hundred milliseconds and more, which
+// the window's thread does not wait for. The level's rows come in one piece when it is read.
 class TFolderTree final : public QStandardItemModel {
 public:
     TFolderTree(const QString& top, QObject* parent)
@@ -42,12 +53,17 @@ public:
         QStandardItem* desktop = Place(QDir(top).dirName(), top);
         appendRow(desktop);
         // Read at once, as it is shown open.
-        desktop->setData(false, UnreadRole);
-        Read(desktop);
+        StartReading(desktop);
         // Where there is no desktop folder the top node is home already.
         if (QDir(top) != QDir::home())
             desktop->appendRow(Place(QDir::home().dirName(), QDir::homePath()));
         desktop->appendRow(Place(QDir::rootPath(), QDir::rootPath()));
+    }
+
+    ~TFolderTree() override
+    {
+        const std::lock_guard hold(Receiver->Lock);
+        Receiver->Tree = nullptr;
     }
 
     QString Path(const QModelIndex& index) const
@@ -70,10 +86,11 @@ public:
         return Icon;
     }
 
-    // A folder not yet read shows its expand arrow only where it has a folder to show.
+    // A folder not yet read shows its expand arrow only where it has a folder to show; one
+    // being read keeps it until its folders are in.
     bool hasChildren(const QModelIndex& parent) const override
     {
-        return canFetchMore(parent) || QStandardItemModel::hasChildren(parent);
+        return canFetchMore(parent) || parent.data(ReadingRole).toBool() || QStandardItemModel::hasChildren(parent);
     }
 
     bool canFetchMore(const QModelIndex& parent) const override
@@ -83,10 +100,8 @@ public:
 
     void fetchMore(const QModelIndex& parent) override
     {
-        if (QStandardItem* folder = itemFromIndex(parent); folder && canFetchMore(parent)) {
-            folder->setData(false, UnreadRole);
-            Read(folder);
-        }
+        if (QStandardItem* folder = itemFromIndex(parent); folder && canFetchMore(parent))
+            StartReading(folder);
     }
 
     // An edited name renames the folder on disk; the old name stays where that fails.
@@ -112,6 +127,14 @@ public:
 private:
     static constexpr int PathRole = Qt::UserRole + 1;
     static constexpr int UnreadRole = Qt::UserRole + 2;
+    static constexpr int ReadingRole = Qt::UserRole + 3;
+
+    // The folders of a level in their order, each shown and whether it holds a folder to show.
+    using TLevel = std::vector<std::pair<QString, bool>>;
+    // Past this many folders, a level's rows come before what is in each is known: looking
+    // into ten thousand folders takes ten times as long as listing them.
+    static constexpr std::size_t kRowsFirst = 256;
+    static constexpr std::size_t kArrowsAtOnce = 512;
 
     // A node that stands for a folder by its path rather than by its name under its parent:
     // the desktop, home and the root. These are not renamed here; the root has no name at all.
@@ -124,18 +147,104 @@ private:
         return place;
     }
 
-    void Read(QStandardItem* folder)
+    void StartReading(QStandardItem* folder)
     {
-        const std::filesystem::path path = ToBytes(Path(folder->index()));
-        QStringList names;
-        for (const std::string& name : Folders(path))
-            names << FromBytes(name);
-        names.sort(Qt::CaseInsensitive);
-        for (const QString& name : names) {
+        folder->setData(false, UnreadRole);
+        folder->setData(true, ReadingRole);
+        const unsigned read = ++LastRead;
+        Reads.emplace(read, QPersistentModelIndex(folder->index()));
+        QThreadPool::globalInstance()->start([receiver = Receiver, read, path = std::filesystem::path(ToBytes(Path(folder->index())))] {
+            std::vector<std::pair<QString, std::string>> names;
+            for (std::string& name : Folders(path))
+                names.emplace_back(FromBytes(name), std::move(name));
+            std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+                return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+            });
+            const auto post = [&receiver](auto call) {
+                const std::lock_guard hold(receiver->Lock);
+                if (TFolderTree* tree = receiver->Tree)
+                    QMetaObject::invokeMethod(
+                        tree, [tree, call = std::move(call)] { call(*tree); }, Qt::QueuedConnection);
+            };
+            // Arrows shown until known otherwise, for the rows sent first.
+            const bool rowsFirst = names.size() > kRowsFirst;
+            TLevel level;
+            for (const auto& [shown, bytes] : names)
+                level.emplace_back(shown, rowsFirst || !Folders(path / bytes, 1).empty());
+            if (!rowsFirst) {
+                post([read, level = std::move(level)](TFolderTree& tree) { tree.Fill(read, level, true); });
+                return;
+            }
+            post([read, level](TFolderTree& tree) { tree.Fill(read, level, false); });
+            for (std::size_t first = 0; first < names.size(); first += kArrowsAtOnce) {
+                std::vector<bool> below;
+                for (std::size_t i = first; i < std::min(names.size(), first + kArrowsAtOnce); ++i)
+                    below.push_back(!Folders(path / names[i].second, 1).empty());
+                const bool last = first + kArrowsAtOnce >= names.size();
+                post([read, first, below = std::move(below), last](TFolderTree& tree) { tree.Arrows(read, first, below, last); });
+            }
+        });
+    }
+
+    // The level's folders go before the nodes already there, which only the top node has: home
+    // and the root. Their rows stay where they are put from then on, so the arrows that come
+    // later find them by their row.
+    void Fill(unsigned read, const TLevel& level, bool whole)
+    {
+        const auto found = Reads.find(read);
+        if (found == Reads.end())
+            return;
+        QStandardItem* folder = itemFromIndex(found->second);
+        if (whole)
+            Reads.erase(found);
+        if (!folder)
+            return;
+        folder->setData(false, ReadingRole);
+        QList<QStandardItem*> rows;
+        rows.reserve(static_cast<qsizetype>(level.size()));
+        for (const auto& [name, below] : level) {
             auto* child = new QStandardItem(name);
-            child->setData(!Folders(path / ToBytes(name), 1).empty(), UnreadRole);
-            folder->appendRow(child);
+            child->setData(below, UnreadRole);
+            rows << child;
         }
+        if (!rows.isEmpty())
+            folder->insertRows(0, rows);
+        else {
+            // A folder that lost its last folder while it was being read: its arrow goes, and
+            // the view only asks about arrows when it lays its rows out anew.
+            emit layoutAboutToBeChanged();
+            emit layoutChanged();
+        }
+    }
+
+    // A folder found empty loses its arrow, unless it was opened meanwhile and read itself.
+    void Arrows(unsigned read, std::size_t first, const std::vector<bool>& below, bool last)
+    {
+        const auto found = Reads.find(read);
+        if (found == Reads.end())
+            return;
+        QStandardItem* folder = itemFromIndex(found->second);
+        if (last)
+            Reads.erase(found);
+        if (!folder)
+            return;
+        // One change for the piece: a view told of each row on its own looks each up among
+        // all its rows.
+        int changedFirst = -1, changedLast = -1;
+        {
+            const QSignalBlocker quiet(this);
+            for (std::size_t i = 0; i < below.size(); ++i) {
+                const int row = static_cast<int>(first + i);
+                QStandardItem* child = folder->child(row);
+                if (!child || below[i] || !child->data(UnreadRole).toBool())
+                    continue;
+                child->setData(false, UnreadRole);
+                changedFirst = changedFirst < 0 ? row : changedFirst;
+                changedLast = row;
+            }
+        }
+        if (changedFirst >= 0)
+            emit dataChanged(folder->child(changedFirst)->index(), folder->child(changedLast)->index(), {UnreadRole});
     }
 
     // The folders in path that are not hidden, links to folders included; at most limit of them.
@@ -154,7 +263,18 @@ private:
         return names;
     }
 
+    // What a read on the pool hands its level to; the tree leaves it when it goes, under the
+    // lock, so that no read posts to a tree that is no more.
+    struct TReceiver {
+        explicit TReceiver(TFolderTree* tree) : Tree(tree) {}
+        std::mutex Lock;
+        TFolderTree* Tree;
+    };
+
     mutable QIcon Icon;
+    unsigned LastRead = 0;
+    std::map<unsigned, QPersistentModelIndex> Reads;
+    std::shared_ptr<TReceiver> Receiver = std::make_shared<TReceiver>(this);
 };
 
 QString DesktopFolder()
@@ -199,6 +319,8 @@ QTreeView* Tsetdir::TreeView()
     View->setHeaderHidden(true);
     View->setRootIsDecorated(false);
     View->setIndentation(19);
+    // Every row is a folder icon and a name: the view need not measure ten thousand of them.
+    View->setUniformRowHeights(true);
     View->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     View->viewport()->installEventFilter(this);
     View->installEventFilter(this);

@@ -112,6 +112,7 @@ extern "C" __attribute__((visibility("default"))) int KadrixRunWindows(TAppState
     QApplication::setApplicationVersion(QStringLiteral(KADRIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("kadrix"));
     QApplication::setWindowIcon(KadrixIcon());
+    PrimeStyleImages();
     InstallToolkitTranslations(app);
 
     TOsLauncher launcher;

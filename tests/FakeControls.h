@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TFakeEditBox final : IEditBox {
@@ -61,9 +62,15 @@ struct TFakeFileDialogs final : IFileDialogs {
         dialog.FileName = *Answer;
         return true;
     }
+    void Ready(const TOpenDialog& dialog, TWindowOwner owner) override
+    {
+        Readied.emplace_back(&dialog, owner.Window);
+    }
     std::optional<std::string> Answer;
     std::vector<TOpenDialog> Asked;
     std::vector<void*> Owners;
+    // Each dialog readied and the window it was readied for.
+    std::vector<std::pair<const TOpenDialog*, void*>> Readied;
 };
 
 struct TFakeMessageBoxes final : IMessageBoxes {

@@ -27,9 +27,11 @@ inline QRect Rect(const TPlace& place)
     return QRect(place.Left, place.Top, place.Width, place.Height);
 }
 
-inline QSize ClientSize(const TWindowLayout& layout)
+// The window's client area at the factor its layout is drawn at.
+inline QSize ClientSize(const TWindowLayout& layout, double factor = 1)
 {
-    return QSize(layout.ClientWidth, layout.ClientHeight);
+    const TPlace client = ScaledPlace({0, 0, layout.ClientWidth, layout.ClientHeight}, factor);
+    return QSize(client.Width, client.Height);
 }
 
 // The class each kind of control is made as.
@@ -57,19 +59,19 @@ inline const char* ClassOf(TControlKind kind)
     return "";
 }
 
-// The window's name and caption, and its client size, which the user cannot change.
-inline void ExpectFixedWindow(const QWidget& window, const TWindowLayout& layout)
+// The window's name and caption, and its client size at the factor, which the user cannot change.
+inline void ExpectFixedWindow(const QWidget& window, const TWindowLayout& layout, double factor = 1)
 {
     EXPECT_EQ(window.objectName().toStdString(), layout.Name);
     EXPECT_EQ(window.windowTitle().toStdString(), layout.Caption);
-    EXPECT_EQ(window.minimumSize(), ClientSize(layout));
-    EXPECT_EQ(window.maximumSize(), ClientSize(layout));
+    EXPECT_EQ(window.minimumSize(), ClientSize(layout, factor));
+    EXPECT_EQ(window.maximumSize(), ClientSize(layout, factor));
 }
 
 // Every control of the layout: of its kind, on its parent, at its place (a label at its
 // caption's own size, its text lowered within it onto its field's line: caption_room_test), with
-// its caption. An edit box's text is the window's to say.
-inline void ExpectControlsLaidOut(const QWidget& window, const TWindowLayout& layout)
+// its caption, all at the factor the layout is drawn at. An edit box's text is the window's to say.
+inline void ExpectControlsLaidOut(const QWidget& window, const TWindowLayout& layout, double factor = 1)
 {
     for (const TControlLayout& control : layout.Controls) {
         SCOPED_TRACE(control.Name);
@@ -81,11 +83,11 @@ inline void ExpectControlsLaidOut(const QWidget& window, const TWindowLayout& la
         EXPECT_STREQ(widget->metaObject()->className(), ClassOf(control.Kind));
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), *control.Parent ? control.Parent : layout.Name);
         if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-            EXPECT_EQ(label->pos(), Rect(control.Place).topLeft());
+            EXPECT_EQ(label->pos(), Rect(ScaledPlace(control.Place, factor)).topLeft());
             EXPECT_EQ(label->size(), label->sizeHint());
             EXPECT_EQ(label->text().toStdString(), ShortcutCaption(control));
         } else {
-            EXPECT_EQ(widget->geometry(), Rect(control.Place));
+            EXPECT_EQ(widget->geometry(), Rect(ScaledPlace(control.Place, factor)));
         }
         if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
             EXPECT_EQ(button->text().toStdString(), ShortcutCaption(control));

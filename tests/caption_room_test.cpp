@@ -1,17 +1,24 @@
 // Every caption of the three windows, as painted at the scale the test runs at (ctest runs it at
-// 1x, 1.5x and 2x), ends clear of the field it names and stands on the line its field's text
-// stands on; group titles keep off their controls.
+// 1x, 1.5x and 2x) and at each font size a desktop may give, ends clear of the field it names and
+// stands on the line its field's text stands on; group titles keep off their controls; no caption
+// of a button or check box is cut; the windows grow with the desktop's font.
+#include "qt/Caption.h"
 #include "qt/SpinEdit.h"
 #include "qt/Unit2.h"
 #include "qt/Unit3.h"
+#include "tests/LayoutChecks.h"
 #include "tests/WindowTestKit.h"
 
+#include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -117,10 +124,51 @@ QRect TitleRect(const QGroupBox& box)
     return box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
 }
 
-class CaptionRoomTest : public ::testing::Test {
-protected:
-    CaptionRoomTest() : settings(state, fileDialogs, {}), setdir(settings) {}
+// A font size the desktop gives and the factor the windows are drawn at for it.
+struct TDesktopSize {
+    const char* Name;
+    double Points;
+    double Factor;
+};
 
+const TDesktopSize kDesktopSizes[] = {
+    {"Unsaid", 9, 1},
+    {"Small8pt", 8, 1},
+    {"Large12pt", 12, 4.0 / 3},
+    {"Larger18pt", 18, 2},
+    {"Largest24pt", 24, 8.0 / 3},
+};
+
+void PrintTo(const TDesktopSize& size, std::ostream* out)
+{
+    *out << size.Name;
+}
+
+// While it lives, the application's font, which is the desktop's where a desktop gives one, has
+// the given size.
+struct TDesktopFont {
+    explicit TDesktopFont(double points) : Kept(QApplication::font())
+    {
+        QFont font = Kept;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+    ~TDesktopFont() { QApplication::setFont(Kept); }
+    QFont Kept;
+};
+
+class CaptionRoomTest : public ::testing::TestWithParam<TDesktopSize> {
+protected:
+    CaptionRoomTest() : desktopFont(GetParam().Points), settings(state, fileDialogs, {}), setdir(settings) {}
+
+    std::vector<std::pair<QWidget*, const TWindowLayout*>> WindowsAndLayouts()
+    {
+        // The picker's tree is made at its first showing.
+        static_cast<QTreeView*>(setdir.ShellTreeView1);
+        return {{rig.Window, &kMainLayout}, {&settings, &kSettingsLayout}, {&setdir, &kSetdirLayout}};
+    }
+
+    TDesktopFont desktopFont;
     TWindowRig rig;
     TAppState state;
     TAnsweringFileDialogs fileDialogs;
@@ -128,7 +176,7 @@ protected:
     Tsetdir setdir;
 };
 
-TEST_F(CaptionRoomTest, EveryCaptionEndsClearOfItsField)
+TEST_P(CaptionRoomTest, EveryCaptionEndsClearOfItsField)
 {
     for (QWidget* window : {static_cast<QWidget*>(rig.Window), static_cast<QWidget*>(&settings),
                             static_cast<QWidget*>(&setdir)}) {
@@ -146,7 +194,7 @@ TEST_F(CaptionRoomTest, EveryCaptionEndsClearOfItsField)
 }
 
 // The caption's text and its field's stand on one line.
-TEST_F(CaptionRoomTest, EveryCaptionStandsOnItsFieldsTextLine)
+TEST_P(CaptionRoomTest, EveryCaptionStandsOnItsFieldsTextLine)
 {
     for (QWidget* window : {static_cast<QWidget*>(rig.Window), static_cast<QWidget*>(&settings)}) {
         window->show();
@@ -164,7 +212,7 @@ TEST_F(CaptionRoomTest, EveryCaptionStandsOnItsFieldsTextLine)
     }
 }
 
-TEST_F(CaptionRoomTest, GroupTitlesKeepOffTheirControls)
+TEST_P(CaptionRoomTest, GroupTitlesKeepOffTheirControls)
 {
     for (QGroupBox* box : rig.Window->findChildren<QGroupBox*>()) {
         SCOPED_TRACE(box->objectName().toStdString());
@@ -175,5 +223,46 @@ TEST_F(CaptionRoomTest, GroupTitlesKeepOffTheirControls)
         }
     }
 }
+
+// Where a desktop says nothing or gives a small font the windows are as laid out; a larger font
+// makes the whole layout and the face larger alike.
+TEST_P(CaptionRoomTest, TheWindowsGrowWithTheDesktopsFont)
+{
+    const double factor = GetParam().Factor;
+    for (const auto& [window, layout] : WindowsAndLayouts()) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        ExpectFixedWindow(*window, *layout, factor);
+        ExpectControlsLaidOut(*window, *layout, factor);
+        EXPECT_DOUBLE_EQ(window->font().pointSizeF(), 8 * factor);
+    }
+}
+
+// The room the style leaves a button's or check box's caption holds all of it in the font drawn,
+// and a group's title stands inside its frame.
+TEST_P(CaptionRoomTest, NoButtonOrCheckBoxCaptionIsCut)
+{
+    for (const auto& [window, layout] : WindowsAndLayouts()) {
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            const auto* check = qobject_cast<QCheckBox*>(button);
+            if (!check && !qobject_cast<QPushButton*>(button))
+                continue;
+            SCOPED_TRACE(window->objectName().toStdString() + " " + button->objectName().toStdString());
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const QRect room = button->style()->subElementRect(
+                check ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+            const qreal needed = QFontMetricsF(button->font()).horizontalAdvance(ShownCaption(button->text()));
+            EXPECT_LE(needed, room.width()) << button->text().toStdString();
+        }
+        for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            EXPECT_TRUE(box->rect().contains(TitleRect(*box)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopFonts, CaptionRoomTest, ::testing::ValuesIn(kDesktopSizes),
+                         [](const ::testing::TestParamInfo<TDesktopSize>& info) { return std::string(info.param.Name); });
 
 } // namespace

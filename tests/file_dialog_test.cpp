@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEnterEvent>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 #include <QHeaderView>
@@ -398,6 +400,40 @@ TEST_F(FileDialogTest, TheDetailsOfEveryFileReadWhole)
     EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
 }
 
+// The same for a file far down a long list, once it is scrolled into sight: the columns are
+// measured over the rows in sight, not over every row at every batch the file model adds.
+TEST_F(FileDialogTest, TheDetailsOfAFileFarDownReadWholeOnceScrolledTo)
+{
+    for (int i = 0; i < 150; ++i)
+        WriteFile(dir + "/a" + std::to_string(1000 + i) + ".avi", plain);
+    WriteFile(dir + "/zz a film.mkv", plain);
+    std::filesystem::resize_file(dir + "/zz a film.mkv", 514'000'000);
+    TOpenDialog dialog = Dialog(videoFilter);
+    OnNextDialog([](QFileDialog& box) {
+        auto* view = box.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        const QAbstractItemModel* model = view->model();
+        const auto last = [&] { return model->index(model->rowCount(view->rootIndex()) - 1, 0, view->rootIndex()); };
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return model->rowCount(view->rootIndex()) == 153 && last().data().toString() == QStringLiteral("zz a film.mkv")
+                && last().siblingAtColumn(1).data().toString().contains(QStringLiteral("MiB"));
+        }));
+        view->scrollToBottom();
+        const auto cut = [&] {
+            QStringList cells;
+            for (int column = 1; column < model->columnCount(view->rootIndex()); ++column) {
+                const QModelIndex cell = last().siblingAtColumn(column);
+                if (view->sizeHintForIndex(cell).width() > view->header()->sectionSize(column))
+                    cells << cell.data().toString();
+            }
+            return cells;
+        };
+        static_cast<void>(QTest::qWaitFor([&] { return cut().isEmpty(); }));
+        EXPECT_EQ(cut().join(u','), QString());
+    }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+}
+
 // ---- Kept between uses ---------------------------------------------------------------------
 
 TEST_F(FileDialogTest, EachDialogKeepsOneQtDialogThatGoesWithItsWindow)
@@ -455,6 +491,51 @@ TEST_F(FileDialogTest, AKeptDialogOpensAnewAfterACancel)
         EXPECT_EQ(frame.top() - area.top(), (area.height() - frame.height()) / 3);
     }, TAnswer::Cancel);
     ASSERT_FALSE(dialogs->Execute(dialog, window.get()));
+}
+
+// Readied when the user comes near its button, a dialog is made in steps of the event loop, not
+// in the pointer's event, pointed at its filter, given its window, and kept hidden; the click
+// then shows that same dialog. Nothing is made before, and a window gone before the steps came
+// leaves nothing behind.
+TEST_F(FileDialogTest, AReadiedDialogIsMadeAheadAndIsTheOneTheClickShows)
+{
+    QPushButton button(window.get());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TOpenDialog dialog = Dialog(videoFilter);
+    ReadyOnApproach(button, *dialogs, dialog, window.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->findChild<QFileDialog*>(), nullptr);
+
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_EQ(window->findChild<QFileDialog*>(), nullptr) << "made in the pointer's event";
+    const QStringList captions = {QStringLiteral("supported files"), QStringLiteral("all files (*.*)")};
+    QPointer<QFileDialog> readied;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        readied = window->findChild<QFileDialog*>();
+        return readied && readied->testAttribute(Qt::WA_WState_Created) && Captions(*readied) == captions;
+    })) << (readied ? Captions(*readied).join(u',').toStdString() : "no dialog");
+    EXPECT_FALSE(readied->isVisible());
+
+    OnNextDialog([&](QFileDialog& box) {
+        EXPECT_EQ(&box, readied.data());
+        const TNames shown = {"sub", "clip.avi"};
+        EXPECT_EQ(ShownNamesOnceRead(box, shown), shown);
+    }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+
+    auto other = std::make_unique<QWidget>();
+    QPushButton otherButton(other.get());
+    TOpenDialog otherDialog = Dialog(subtitleFilter);
+    ReadyOnApproach(otherButton, *dialogs, otherDialog, other.get());
+    QApplication::sendEvent(&otherButton, &enter);
+    otherButton.setParent(nullptr);
+    other.reset();
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QFileDialog*>(widget) && widget->parent() == nullptr) << "made for a window gone";
 }
 
 // Typing a name brings up the completion list; the kept dialog closing must take it along, or
@@ -593,6 +674,35 @@ TEST_F(FileDialogTest, FilesWhoseNamesAreNotUtf8AreListedUnderEachFilter)
     EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
 }
 
+
+// Those names are read beside the window, not before it draws: a folder entered shows none of
+// them until its read has come back, and a read that comes back for a folder the dialog has
+// left, or for a dialog that is gone, is dropped. The first folder is large, so that its read
+// is still under way when the dialog moves on.
+TEST_F(FileDialogTest, NamesThatAreNotUtf8AreReadBesideTheWindowForTheFolderShownOnly)
+{
+    for (int i = 0; i < 4000; ++i)
+        WriteFile(dir + "/many\xE9" + std::to_string(i) + ".avi", plain);
+    WriteFile(dir + "/sub/caf\xE9.avi", plain);
+    const TNames inSub = {"caf\xE9.avi"};
+    TOpenDialog dialog = Dialog(videoFilter);
+    OnNextDialog([&](QFileDialog& box) {
+        box.setDirectory(FromBytes(dir + "/sub"));
+        EXPECT_EQ(ShownNames(box), TNames{}) << "read on the window's thread";
+        EXPECT_EQ(ShownNamesOnceRead(box, inSub), inSub);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(ShownNames(box), inSub);
+    }, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+
+    // Gone with its window while the large folder is read.
+    OnNextDialog([](QFileDialog&) {}, TAnswer::Cancel);
+    EXPECT_FALSE(dialogs->Execute(dialog, window.get()));
+    window.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+}
 
 // Such a file is chosen as any other: a click fills the name box, and Open, a double click or
 // Enter takes it. Its two neighbours read alike as Qt decodes names, so only its own bytes

@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeView>
 
@@ -113,14 +114,14 @@ protected:
         settings->SettingsDialog().SetPicker(&pickerWindow);
     }
 
-    // Created as at start-up, with the desktop's folders listed at once.
+    // Created as at start-up, with the desktop's folders listed once they are read.
     void MakePicker()
     {
         picker = std::make_unique<Tsetdir>(*settings, settings.get());
         HandPicker();
         const auto folders = QDir(picker->TopFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
         const int places = picker->TopFolder() == home.path() ? 1 : 2;
-        ASSERT_EQ(Model()->rowCount(Top()), folders + places);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Model()->rowCount(Top()) == folders + places; })) << Names(Top());
     }
 
     void MakeFolders(const QStringList& paths)
@@ -275,6 +276,50 @@ TEST_F(FolderPickerTest, ADeeperLevelIsReadWhenFirstOpenedAndThenKept)
     EXPECT_EQ(settings->Edit2->text(), desktop + QStringLiteral("/Movies/New"));
 }
 
+// A level is read beside the window: the folder opens at once, with its arrow, and its folders
+// come in one piece, in order, each with its own arrow; a picker gone before its read came
+// back is left alone.
+TEST_F(FolderPickerTest, AFolderIsReadBesideTheWindowAndItsFoldersComeWhenRead)
+{
+    MakeDesktop();
+    QStringList many, below;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'));
+        many << name;
+        below << (i % 10 == 0 ? QStringLiteral("Desktop/Many/%1/in").arg(name) : QStringLiteral("Desktop/Many/") + name);
+    }
+    MakeFolders(below);
+    MakePicker();
+    ShowPicker();
+    QTreeView* tree = picker->ShellTreeView1;
+    const QModelIndex folder = Child(Top(), QStringLiteral("Many"));
+    ASSERT_TRUE(folder.isValid()) << Names(Top());
+
+    tree->expand(folder);
+    EXPECT_EQ(Model()->rowCount(folder), 0) << "read on the window's thread";
+    EXPECT_TRUE(Model()->hasChildren(folder));
+    EXPECT_TRUE(tree->isExpanded(folder));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Model()->rowCount(folder) == 300; })) << Model()->rowCount(folder);
+    EXPECT_EQ(Names(folder), many.join(u',').toStdString());
+    const struct {
+        const char* name;
+        bool arrow;
+    } rows[] = {{"f000", true}, {"f001", false}, {"f290", true}, {"f299", false}};
+    // What is in each folder comes after the rows, in pieces.
+    const auto arrows = [&] {
+        std::string shown;
+        for (const auto& row : rows)
+            shown += Model()->hasChildren(Child(folder, QString::fromLatin1(row.name))) ? '>' : '.';
+        return shown;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return arrows() == ">.>."; })) << arrows();
+
+    tree->expand(Child(folder, QStringLiteral("f000")));
+    picker.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+}
+
 // The view costs more memory than all the rest of the picker, which is made at start-up and
 // seldom shown.
 TEST_F(FolderPickerTest, TheTreeViewIsMadeWhenThePickerIsFirstShown)
@@ -314,8 +359,8 @@ TEST_F(FolderPickerTest, FoldersAreReadAtTheFirstShowingAsTheirBytes)
     ASSERT_EQ(mkdir((latin1 + "/\xEC" "as").c_str(), 0755), 0);
 
     ShowPicker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Child(Top(), FromBytes("caf\xE9")).isValid(); })) << Names(Top());
     const QModelIndex cafe = Child(Top(), FromBytes("caf\xE9"));
-    ASSERT_TRUE(cafe.isValid()) << Names(Top());
     picker->ShellTreeView1->expand(cafe);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Child(cafe, FromBytes("\xEC" "as")).isValid(); }));
     picker->ShellTreeView1->setCurrentIndex(Child(cafe, FromBytes("\xEC" "as")));

@@ -202,3 +202,44 @@ TEST(LayoutTest, AShortcutMarksTheFirstAppearanceOfItsLetterAndDoublesAnAmpersan
         EXPECT_EQ(ShortcutCaption(row.control), row.marked);
     }
 }
+
+TEST(LayoutTest, TheLayoutGrowsWithTheDesktopsFontAndNeverShrinks)
+{
+    const struct {
+        const char* name;
+        double points;
+        double factor;
+    } rows[] = {
+        {"smaller than unsaid", 8, 1},
+        {"unsaid", 9, 1},
+        {"a little larger", 10, 10.0 / 9},
+        {"large", 12, 4.0 / 3},
+        {"twice", 18, 2},
+        {"largest offered", 24, 8.0 / 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DOUBLE_EQ(LayoutFactor(row.points), row.factor);
+    }
+}
+
+TEST(LayoutTest, APlaceIsScaledEdgeByEdge)
+{
+    const struct {
+        const char* name;
+        TPlace place;
+        double factor;
+        TPlace scaled;
+    } rows[] = {
+        {"as laid out", {8, 4, 673, 193}, 1, {8, 4, 673, 193}},
+        {"twice", {8, 4, 673, 193}, 2, {16, 8, 1346, 386}},
+        // 88 + 457 = 545 and 545 * 4/3 = 726.67: the right edge rounds up, the left down.
+        {"right edge rounded where it lies", {88, 24, 457, 21}, 4.0 / 3, {117, 32, 610, 28}},
+        {"a neighbour starts where this one ends", {545, 24, 23, 21}, 4.0 / 3, {727, 32, 30, 28}},
+        {"a label has no size", {32, 27, 0, 0}, 8.0 / 3, {85, 72, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ScaledPlace(row.place, row.factor), row.scaled);
+    }
+}

@@ -183,6 +183,44 @@ TEST_F(MainWindowTest, AltWithACaptionsLetterReachesItsControl)
     });
 }
 
+// A Load button's dialog is readied when the pointer comes onto the button or the focus reaches
+// it, and only then: a window no one goes near readies nothing.
+TEST_F(MainWindowTest, ALoadButtonReadiesItsDialogWhenThePointerOrTheFocusComesToIt)
+{
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QApplication::processEvents();
+    EXPECT_TRUE(rig->FileDialogs.Readied.empty());
+
+    enum class TWay { Pointer, Focus };
+    const struct {
+        const char* name;
+        QPushButton* Tmain::*button;
+        TWay way;
+        TOpenDialog Tmain::*dialog;
+    } rows[] = {
+        {"the pointer on the video's Load", &Tmain::Button1, TWay::Pointer, &Tmain::OpenDialog1},
+        {"the focus on the video's Load", &Tmain::Button1, TWay::Focus, &Tmain::OpenDialog1},
+        {"the pointer on the subtitle's Load", &Tmain::Button2, TWay::Pointer, &Tmain::OpenDialog2},
+        {"the focus on the subtitle's Load", &Tmain::Button2, TWay::Focus, &Tmain::OpenDialog2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        window().Edit4->setFocus();
+        QTest::mouseMove(window().Edit4);
+        rig->FileDialogs.Readied.clear();
+        QPushButton* button = window().*row.button;
+        if (row.way == TWay::Pointer)
+            QTest::mouseMove(button);
+        else
+            button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rig->FileDialogs.Readied.empty(); }));
+        const std::pair<const TOpenDialog*, void*> readied{&(window().*row.dialog), &window()};
+        EXPECT_EQ(rig->FileDialogs.Readied.front(), readied);
+        EXPECT_TRUE(rig->FileDialogs.Asked.empty()) << "readying is not showing";
+    }
+}
+
 // ---- movie Play ----------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, MoviePlayStartsThePlayerWithEveryChoiceAndShowsTheString)

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,8 +35,11 @@ public:
         return !Answer.empty();
     }
 
+    void Ready(const TOpenDialog& dialog, TWindowOwner owner) override { Readied.emplace_back(&dialog, owner.Window); }
+
     std::string Answer;
     std::vector<TOpenDialog> Asked;
+    std::vector<std::pair<const TOpenDialog*, void*>> Readied;
 };
 
 class SettingsDialogTest : public ::testing::Test {
@@ -317,6 +321,33 @@ TEST_F(SettingsDialogTest, ClosingWithoutOkStoresNothingAndTheNextShowingReloads
         EXPECT_EQ(dialog.SpinEdit1->Text(), QStringLiteral("4000"));
         EXPECT_TRUE(dialog.CheckBox1->isChecked());
         dialog.reject();
+    }
+}
+
+// The player's Select readies its dialog as the main window's Load buttons do theirs, and only
+// when the pointer or the focus comes to it.
+TEST_F(SettingsDialogTest, ThePlayersSelectReadiesItsDialogWhenThePointerOrTheFocusComesToIt)
+{
+    Show();
+    QApplication::processEvents();
+    EXPECT_TRUE(fileDialogs.Readied.empty());
+    const std::pair<const TOpenDialog*, void*> readied{&dialog.OpenDialog1, &dialog};
+    const struct {
+        const char* name;
+        std::function<void()> approach;
+    } rows[] = {
+        {"the pointer", [this] { QTest::mouseMove(dialog.Button1); }},
+        {"the focus", [this] { dialog.Button1->setFocus(Qt::TabFocusReason); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialog.Edit1->setFocus();
+        QTest::mouseMove(dialog.Edit1);
+        fileDialogs.Readied.clear();
+        row.approach();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !fileDialogs.Readied.empty(); }));
+        EXPECT_EQ(fileDialogs.Readied.front(), readied);
+        EXPECT_TRUE(fileDialogs.Asked.empty());
     }
 }
 

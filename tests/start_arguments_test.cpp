@@ -8,6 +8,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -93,6 +94,34 @@ TEST(StartArguments, RelativePathsAreTakenFromTheStartingFolder)
         if (row.style == kNativePathStyle) {
             EXPECT_EQ(GivenArguments(row.arguments, row.startFolder), row.given);
         }
+    }
+}
+
+// Only the first two arguments that are not empty are kept from the program's argv, and start-up
+// reads the same video and subtitle from them as from the whole command line.
+TEST(StartArguments, OnlyTheFirstTwoThatAreNotEmptyAreKept)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> argv;
+        std::vector<std::string> kept;
+    } rows[] = {
+        {"none", {"kadrix"}, {}},
+        {"one", {"kadrix", "a.avi"}, {"a.avi"}},
+        {"many files", {"kadrix", "a.avi", "b.srt", "c.avi", "d.avi"}, {"a.avi", "b.srt"}},
+        {"empty ones skipped", {"kadrix", "", "a.avi", "", "", "b.srt", "c.avi"}, {"a.avi", "b.srt"}},
+        {"a subtitle first", {"kadrix", "a.srt", "a.mkv", "b.srt"}, {"a.srt", "a.mkv"}},
+        {"only empty ones", {"kadrix", "", ""}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<std::string> kept = ArgumentsThatCount(static_cast<int>(row.argv.size()), row.argv.data());
+        EXPECT_EQ(kept, row.kept);
+        std::vector<std::string> whole(row.argv.begin() + 1, row.argv.end());
+        std::vector<std::string> given = GivenArguments(whole, "/start");
+        given.resize(std::min<std::size_t>(given.size(), 2));
+        EXPECT_EQ(GivenArguments(kept, "/start"), given);
+        EXPECT_EQ(InformationAsked(kept, "/start"), InformationAsked(whole, "/start"));
     }
 }
 

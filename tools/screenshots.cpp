@@ -1,5 +1,6 @@
-// Saves a picture of each window, filled as a user would have it: screenshots OUT_FOLDER
-// writes main.png, settings.png and setdir.png there. Runs in a home folder of its own with a
+// Saves a picture of each window, filled as a user would have it: screenshots OUT_FOLDER [POINTS]
+// writes main.png, settings.png and setdir.png there, with the desktop's font at POINTS when
+// given, as a desktop's theme would give it. Runs in a home folder of its own with a
 // few movie folders, so nothing of the real user's shows or changes. Offscreen a picture is
 // the window's own painting; on a display it is what the screen shows, with the window
 // manager's frame, at whatever scale QT_SCALE_FACTOR asks for.
@@ -59,7 +60,7 @@ bool Save(QWidget& window, const QString& path)
     return picture.save(path);
 }
 
-QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& name)
+QModelIndex FindChild(QTreeView* tree, const QModelIndex& parent, const QString& name)
 {
     for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
         const QModelIndex index = tree->model()->index(row, 0, parent);
@@ -69,12 +70,21 @@ QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& nam
     return {};
 }
 
+// The picker reads a folder's level away from the window's thread, so its rows come a moment
+// after it is opened.
+QModelIndex Child(QTreeView* tree, const QModelIndex& parent, const QString& name)
+{
+    QModelIndex found;
+    const bool came = QTest::qWaitFor([&] { return (found = FindChild(tree, parent, name)).isValid(); }, 5000);
+    return came ? found : QModelIndex();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT_FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUT_FOLDER [POINTS]\n", argv[0]);
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -89,7 +99,21 @@ int main(int argc, char** argv)
         home.mkpath(QString::fromLatin1(folder));
     setenv("HOME", QFile::encodeName(home.path()).constData(), 1);
     setenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))).constData(), 1);
+    double points = 0;
+    if (argc == 3) {
+        bool number = false;
+        points = QString::fromLocal8Bit(argv[2]).toDouble(&number);
+        if (!number || points <= 0) {
+            std::fprintf(stderr, "not a font size: %s\n", argv[2]);
+            return 2;
+        }
+    }
     QApplication app(argc, argv);
+    if (points > 0) {
+        QFont desktop = QApplication::font();
+        desktop.setPointSizeF(points);
+        QApplication::setFont(desktop);
+    }
 
     // A program folder of its own, so the settings file read and written is a new one.
     QTemporaryDir programDir;
