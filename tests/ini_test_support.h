@@ -126,7 +126,13 @@ inline std::string RunProbe(const QStringList& args, const TProbeEnvironment& en
     else
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
     if (env.NoUnnamedFilesLog) {
-        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NO_UNNAMED_FILES));
+        // Beside the log, where the probe's user can read it: the build folder may be under a
+        // home that user cannot enter, and the loader would then skip the shim without a word.
+        const fs::path shim = fs::path(*env.NoUnnamedFilesLog).parent_path() / "no_unnamed_files.so";
+        fs::copy_file(NO_UNNAMED_FILES, shim, fs::copy_options::overwrite_existing);
+        fs::permissions(shim, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        environment.insert(QStringLiteral("LD_PRELOAD"), QString::fromStdString(shim.string()));
         environment.insert(QStringLiteral("KADRIX_REFUSED_LOG"), QString::fromStdString(*env.NoUnnamedFilesLog));
         // The sanitizers' runtime would otherwise insist on being the first library loaded.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
