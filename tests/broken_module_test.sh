@@ -61,6 +61,13 @@ as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   chmod 755 "$dir"
+  # The sanitizers' leak suppressions, where nobody can read them: a build under root's home is
+  # out of reach, and a leak check that cannot read them ends the program.
+  if [[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions=([^:]*) ]]; then
+    supp=${BASH_REMATCH[2]}
+    cp "$supp" "$dir/lsan.supp" && chmod 644 "$dir/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/"$supp"/"$dir/lsan.supp"}
+  fi
 fi
 mkdir -p "$dir/config" "$dir/runtime"
 chmod 700 "$dir/runtime"
