@@ -105,7 +105,15 @@ def press(keysym, shifted=False):
         pyatspi.Registry.generateKeyboardEvent(SHIFT_KEYCODE, None, pyatspi.KEY_RELEASE)
 
 
-def walk_window(control, name, caption, stops):
+def focus_in_active(app, caption):
+    """The object holding the focus in the window of that caption when it is the active one."""
+    for window in app:
+        if window is not None and window.name == caption and window.getState().contains(pyatspi.STATE_ACTIVE):
+            return pyatspi.findDescendant(window, lambda obj: obj.getState().contains(pyatspi.STATE_FOCUSED))
+    return None
+
+
+def walk_window(app, control, name, caption, stops):
     focused, heard = [], []
 
     def on_focus(event):
@@ -118,8 +126,17 @@ def walk_window(control, name, caption, stops):
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     pyatspi.Registry.registerEventListener(on_value, "object:property-change:accessible-value")
-    control.write(name + "\n")
-    control.flush()
+    # A window that is in front already takes no focus anew when brought forward, so nothing is
+    # told: a reader starts from what holds its focus, as a user coming back to it would.
+    already = focus_in_active(app, caption)
+    if already is not None:
+        context = GLib.main_context_default()
+        while context.iteration(False):
+            pass
+        focused.append(already)
+    else:
+        control.write(name + "\n")
+        control.flush()
     if not pump(lambda: focused and focused[-1].getState().contains(pyatspi.STATE_FOCUSED)):
         fail(f"nothing in {caption} took the focus")
     print(stop_line(focused[-1], caption, "first"))
@@ -185,7 +202,7 @@ def main():
         import os
         control = os.fdopen(3, "w")
         for name, caption, stops in walks:
-            walk_window(control, name, caption, stops)
+            walk_window(app, control, name, caption, stops)
     if value is None:
         return
     if len(spins) != 1:
