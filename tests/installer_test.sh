@@ -6,6 +6,8 @@
 # those settings and the user's own keys.
 # installer_test.sh SOURCE_DIR SETUP_EXE KADRIX_EXE FAKE_PLAYER_EXE
 set -euo pipefail
+# A step that fails ends the test; it says which, as fail() says what came out wrong.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
 source_dir=$1
 setup=$(realpath "$2")
 exe=$(realpath "$3")
@@ -108,7 +110,7 @@ fi
 # taskkill without /f asks the windows to close, as their close box does; kadrix saves then.
 wait_for quiet wine taskkill /im kadrix.exe || fail "kadrix.exe's window could not be asked to close"
 wait "$kadrix" || fail "kadrix.exe ended with status $?"
-settings=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/kadrix/kadrix.ini 2>/dev/null | head -1)
+settings=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/kadrix/kadrix.ini 2>/dev/null | head -1 || true)
 if [ -n "$settings" ]; then
   head -1 "$settings" | grep -qF "$(windows_name "$work/player")\\mplayer.exe" ||
     fail "the settings name another player: $(head -1 "$settings")"
